@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDateTime>
+
+// Date-time values in the records count days since 30 December 1899, 00:00,
+// local time, as a double; the fraction is the time of day.
+double toDateTimeValue(const QDateTime &local);
+
+// A duration of the attempt's clock as such a value: whole days plus the
+// fraction, so that 25 hours is 1 + 1/24 and nothing is lost past 24 hours.
+double durationValue(qint64 hours, int minutes, int seconds);

@@ -1,0 +1,117 @@
+#include "MessageBox.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QQueue>
+
+#include <utility>
+
+namespace MessageBox {
+namespace {
+
+struct TestState {
+    bool on = false;
+    QQueue<Answer> answers;
+    QList<Shown> shown;
+};
+
+TestState &test()
+{
+    static TestState state;
+    return state;
+}
+
+QString programTitle()
+{
+    return QCoreApplication::applicationName();
+}
+
+Answer record(Kind kind, const QString &caption, const QString &text, Answer fallback)
+{
+    test().shown.append({kind, caption, text});
+    return test().answers.isEmpty() ? fallback : test().answers.dequeue();
+}
+
+Answer fromButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return Answer::Ok;
+    }
+}
+
+Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
+{
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setEscapeButton(escape);
+    return fromButton(box.exec());
+}
+
+} // namespace
+
+void message(QWidget *parent, const QString &text)
+{
+    if (test().on) {
+        record(Kind::Message, programTitle(), text, Answer::Ok);
+        return;
+    }
+    run(parent, QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void error(QWidget *parent, const QString &text)
+{
+    if (test().on) {
+        record(Kind::Error, programTitle(), text, Answer::Ok);
+        return;
+    }
+    run(parent, QMessageBox::Critical, programTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+Answer askYesNo(QWidget *parent, const QString &caption, const QString &text)
+{
+    if (test().on)
+        return record(Kind::YesNo, caption, text, Answer::No);
+    return run(parent, QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No);
+}
+
+Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text)
+{
+    if (test().on)
+        return record(Kind::YesNoCancel, caption, text, Answer::Cancel);
+    return run(parent, QMessageBox::Question, caption, text,
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+}
+
+void setTestMode(bool on)
+{
+    test() = TestState{};
+    test().on = on;
+}
+
+void setNextAnswer(Answer answer)
+{
+    test().answers.enqueue(answer);
+}
+
+QList<Shown> takeShown()
+{
+    return std::exchange(test().shown, {});
+}
+
+QStringList takeShownTexts()
+{
+    QStringList texts;
+    for (const Shown &s : takeShown())
+        texts.append(s.text);
+    return texts;
+}
+
+} // namespace MessageBox

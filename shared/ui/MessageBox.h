@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Every modal message box of the programs goes through here, so that tests can
+// answer a box in advance and read what was shown instead of clicking.
+namespace MessageBox {
+
+enum class Answer { Ok, Yes, No, Cancel };
+enum class Kind {
+    Message,  // a problem the user can fix: OK, the program's title as caption
+    Error,    // a failure: the error's text, error icon, OK
+    YesNo,    // a question with Yes and No, warning icon
+    YesNoCancel
+};
+
+struct Shown {
+    Kind kind;
+    QString caption;
+    QString text;
+};
+
+void message(QWidget *parent, const QString &text);
+void error(QWidget *parent, const QString &text);
+Answer askYesNo(QWidget *parent, const QString &caption, const QString &text);
+Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text);
+
+// Test mode: boxes are not shown but recorded; a question takes the next queued
+// answer, or No / Cancel when none is queued.
+void setTestMode(bool on);
+void setNextAnswer(Answer answer);
+QList<Shown> takeShown();
+QStringList takeShownTexts();
+
+} // namespace MessageBox
