@@ -1,11 +1,11 @@
+#include "Registraciy.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Регистрация пользователя"));
-    window.show();
+    TFormVxod FormVxod;
+    FormVxod.show();
     return app.exec();
 }

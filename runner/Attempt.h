@@ -1,0 +1,78 @@
+#pragma once
+
+#include "AttemptDisplay.h"
+#include "Records.h"
+
+#include <QDateTime>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+
+// One student taking one test once: the drawn order of questions, the current
+// position, the answers given, the moves with their rules, the time limit and
+// the clock. It presents itself through an AttemptDisplay.
+class Attempt {
+public:
+    explicit Attempt(AttemptDisplay &display);
+    // A fixed seed makes the draw repeatable in tests.
+    Attempt(AttemptDisplay &display, std::uint32_t seed);
+
+    // Reads the test file and checks that it can be taken. Returns the text of
+    // the error box when it cannot; the attempt then stays unstarted.
+    std::optional<QString> loadTest(const QString &path);
+    // Draws the order, presents position 1 and starts the clock.
+    void begin();
+
+    void Generator();
+    void VyvodVopros();
+    int TekOtvetClick();
+    void ZapisOtveta();
+    bool WarnEndTest();
+
+    void SpeedButtonNextClick();
+    void SpeedButtonPredClick();
+    void SpeedButton2Click(int tag);
+    void TimerTestTimer();
+
+    // The end of the test once the student has confirmed it: stops the clock,
+    // completes the result record and records the answer at the current position.
+    void endTest(const QString &fam, const QString &name, const QString &otch,
+                 const QDateTime &now);
+
+    bool clockRunning() const { return m_clockRunning; }
+    const TTest &test() const { return m_test; }
+    const TRezult &rezult() const { return m_rezult; }
+    TRezult &rezult() { return m_rezult; }
+    int poryadok(int position) const { return m_poryadok.at(position); }
+
+    // The state the moves work on, named as the rules name it.
+    int Tek = 0;
+    int DanoOtvetov = 0;
+    int TekOtvet = 0;
+    int OtvedenoMinut = 0;
+    int ProshloMinut = 0;
+    int Sekundy = 0;
+    int Minuty = 0;
+    qint64 Chasy = 0;
+
+private:
+    void highlightOnlyPass();
+    void presentQuestionArea(const TVopros &q);
+    void setClock(bool running);
+    QString fileName() const;
+
+    AttemptDisplay &m_display;
+    std::mt19937 m_random;
+    TTest m_test = zeroRecord<TTest>();
+    TRezult m_rezult = zeroRecord<TRezult>();
+    std::array<int, MaxQuestions + 1> m_poryadok{}; // position 1..Kol
+    QString m_path;
+    bool m_clockRunning = false;
+    // Keep the presentation of a position and the number buttons' handler from
+    // calling each other: one is set while a jump presents, the other while a
+    // presentation asks for the highlight alone.
+    bool m_showingByJump = false;
+    bool m_highlightOnly = false;
+};

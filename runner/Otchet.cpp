@@ -1,0 +1,132 @@
+#include "Otchet.h"
+
+#include "FileNames.h"
+#include "Look.h"
+#include "MessageBox.h"
+#include "ProgramDir.h"
+#include "RecordFile.h"
+#include "Report.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <optional>
+
+TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, Clock clock)
+    : QDialog(owner), m_rezult(rezult), m_clock(std::move(clock))
+{
+    setObjectName(QStringLiteral("FormOtchet"));
+    setWindowTitle(QStringLiteral("Отчет по прохождению теста"));
+    setFont(Look::font(8));
+    setFixedSize(487, 401);
+    move(390, 117);
+
+    ButtonExit = new QPushButton(QStringLiteral("Выход"), this);
+    ButtonExit->setObjectName(QStringLiteral("ButtonExit"));
+    ButtonExit->setGeometry(192, 360, 91, 33);
+    ButtonExit->setFont(Look::font(8, true));
+    ButtonExit->setDefault(true);
+
+    ListBoxResult = new QListWidget(this);
+    ListBoxResult->setObjectName(QStringLiteral("ListBoxResult"));
+    ListBoxResult->setGeometry(8, 56, 409, 185);
+    ListBoxResult->setFont(Look::font(10, true));
+    ListBoxResult->setUniformItemSizes(true);
+    ListBoxResult->installEventFilter(this);
+
+    LabelClient = new QLabel(QStringLiteral("Клиент"), this);
+    LabelClient->setObjectName(QStringLiteral("LabelClient"));
+    LabelClient->move(8, 16);
+    LabelClient->setFont(Look::font(14, true, true));
+    Look::setTextColour(LabelClient, QColor(0, 128, 0));
+    LabelClient->adjustSize();
+
+    Label1 = new QLabel(QStringLiteral("Процент правильных ответов = "), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 264);
+    Label1->setFont(Look::font(12, true));
+    Label1->adjustSize();
+
+    LabelProcent = new QLabel(QStringLiteral("%%%"), this);
+    LabelProcent->setObjectName(QStringLiteral("LabelProcent"));
+    LabelProcent->move(304, 264);
+    LabelProcent->setFont(Look::font(14, true));
+    Look::setTextColour(LabelProcent, Qt::red);
+    LabelProcent->adjustSize();
+
+    setTabOrder(ButtonExit, ListBoxResult);
+    ButtonExit->setFocus();
+    connect(ButtonExit, &QPushButton::clicked, this, &TFormOtchet::ButtonExitClick);
+}
+
+void TFormOtchet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFormOtchet::FormShow()
+{
+    const QString dir = programDir();
+    std::optional<AtomicWriter> textReport;
+    try {
+        textReport.emplace(Report::textReportPath(dir, m_rezult, m_clock().time()));
+    } catch (const FileError &e) {
+        MessageBox::error(this, e.boxText());
+        return;
+    }
+
+    LabelClient->setText(Report::clientLine(m_rezult));
+    LabelClient->adjustSize();
+    ListBoxResult->clear();
+    for (int k = 1; k <= m_rezult.DanoOtvetov; ++k) {
+        auto *item = new QListWidgetItem(Report::answerLine(m_rezult.otvet(k)), ListBoxResult);
+        item->setSizeHint(QSize(0, 16));
+    }
+    m_rezult.Procent = Report::procent(m_rezult);
+    LabelProcent->setText(Report::percentText(m_rezult.Procent));
+    LabelProcent->adjustSize();
+
+    // The text report is put in place on every path, also when the results
+    // file fails, so that what was written reaches the disk.
+    try {
+        textReport->write(Report::textReportBytes(Report::textReportLines(m_rezult, m_clock())));
+        writeResults(resultsFilePath(dir, m_rezult.Fam.text(), m_clock().time()), m_rezult);
+    } catch (const FileError &e) {
+        MessageBox::error(this, e.boxText());
+    }
+    try {
+        textReport->commit();
+    } catch (const FileError &e) {
+        MessageBox::error(this, e.boxText());
+    }
+}
+
+void TFormOtchet::ButtonExitClick()
+{
+    accept();
+}
+
+void TFormOtchet::ListBoxResultKeyPress(QChar &key)
+{
+    key = QChar();
+}
+
+bool TFormOtchet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListBoxResult && event->type() == QEvent::KeyPress) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (!keyEvent->text().isEmpty()) {
+            QChar key = keyEvent->text().at(0);
+            ListBoxResultKeyPress(key);
+            if (key.isNull())
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

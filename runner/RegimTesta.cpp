@@ -1,0 +1,408 @@
+#include "RegimTesta.h"
+
+#include "ButtonArt.h"
+#include "Look.h"
+#include "MessageBox.h"
+#include "Otchet.h"
+#include "QuestionPicture.h"
+#include "Spravka.h"
+#include "Ticker.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr int ClientWidth = 1019;
+constexpr int LaidOutHeight = 459;
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QPlainTextEdit *memo(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(name);
+    m->setGeometry(geometry);
+    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m->setReadOnly(true);
+    return m;
+}
+
+QToolButton *pictureButton(QWidget *parent, const char *name, const QRect &geometry,
+                           const QPixmap &art)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(QIcon(art));
+    button->setIconSize(art.size());
+    return button;
+}
+
+void setNumberButtonLook(QToolButton *button, bool highlighted)
+{
+    button->setFont(highlighted ? Look::font(14, true) : Look::font(8));
+    Look::setTextColour(button, highlighted ? Qt::red : Qt::black);
+}
+
+} // namespace
+
+TFormRegimTesta::TFormRegimTesta(const Registration &registration, QWidget *owner)
+    : QDialog(owner), m_registration(registration), m_attempt(*this)
+{
+    buildControls();
+}
+
+void TFormRegimTesta::buildControls()
+{
+    setObjectName(QStringLiteral("FormRegimTesta"));
+    setWindowTitle(QStringLiteral("Режим тестирования"));
+    setFont(Look::font(8));
+    setFixedSize(ClientWidth, LaidOutHeight);
+    move(199, 144);
+
+    EditFio = lineEdit(this, "EditFio", QRect(8, 24, 721, 21));
+    EditFio->setReadOnly(true);
+
+    Label1 = new QLabel(QStringLiteral("Название теста"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 72, 96, 13);
+    Label1->setFont(Look::font(8, true));
+
+    EditNameTest = lineEdit(this, "EditNameTest", QRect(108, 69, 621, 21));
+    EditNameTest->setReadOnly(true);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Время для тестирования (минут)"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(800, 8, 185, 89);
+    EditTimerEndTest = lineEdit(GroupBox3, "EditTimerEndTest", QRect(32, 32, 121, 32));
+    EditTimerEndTest->setFont(Look::font(14, true));
+    Look::setTextColour(EditTimerEndTest, Qt::blue);
+    EditTimerEndTest->setReadOnly(true);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Вопрос"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 104, 529, 281);
+    GroupBox1->setFont(Look::font(8, true));
+    MemoVopros = memo(GroupBox1, QStringLiteral("MemoVopros"), QRect(8, 16, 513, 257));
+    MemoVopros->setFont(Look::font(8));
+    ImageVopros = new QLabel(GroupBox1);
+    ImageVopros->setObjectName(QStringLiteral("ImageVopros"));
+    ImageVopros->setGeometry(QRect(QPoint(144, 16), PictureArea));
+    ImageVopros->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Варианты ответа"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(544, 104, 465, 281);
+    const int radioTop[4] = {24, 96, 168, 240};
+    const int memoTop[4] = {16, 80, 152, 224};
+    const int memoHeight[4] = {41, 49, 49, 49};
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        RadioButtonVar[i] = new QRadioButton(n, GroupBox2);
+        RadioButtonVar[i]->setObjectName(QStringLiteral("RadioButtonVar") + n);
+        RadioButtonVar[i]->setGeometry(8, radioTop[i], 41, 25);
+        RadioButtonVar[i]->setFont(Look::font(18, true));
+        MemoVariant[i] = memo(GroupBox2, QStringLiteral("MemoVariant") + n,
+                              QRect(56, memoTop[i], 400, memoHeight[i]));
+    }
+    RadioButtonVar[0]->setChecked(true);
+
+    SpeedButtonPred = pictureButton(this, "SpeedButtonPred", QRect(8, 392, 124, 28),
+                                    ButtonArt::previous(QSize(120, 24)));
+    SpeedButtonNext = pictureButton(this, "SpeedButtonNext", QRect(144, 392, 124, 28),
+                                    ButtonArt::next(QSize(120, 24)));
+
+    EditKol = lineEdit(this, "EditKol", QRect(280, 394, 105, 21));
+    EditKol->setFont(Look::font(8, true));
+    Look::setTextColour(EditKol, QColor(128, 0, 0));
+    EditKol->setText(QStringLiteral("Заданий: "));
+    EditKol->setReadOnly(true);
+
+    EditTekNomerVopros = lineEdit(this, "EditTekNomerVopros", QRect(400, 393, 129, 21));
+    EditTekNomerVopros->setFont(Look::font(8, true));
+    Look::setTextColour(EditTekNomerVopros, Qt::blue);
+    EditTekNomerVopros->setText(QStringLiteral("Дано ответов: "));
+    EditTekNomerVopros->setReadOnly(true);
+
+    SpeedButtonHelp = pictureButton(this, "SpeedButtonHelp", QRect(800, 392, 65, 21),
+                                    ButtonArt::help(QSize(61, 17)));
+    SpeedButtonEndTest = pictureButton(this, "SpeedButtonEndTest", QRect(880, 392, 129, 20),
+                                       ButtonArt::endTest(QSize(125, 16)));
+    SpeedButton81 = pictureButton(this, "SpeedButton81", QRect(848, 428, 23, 22),
+                                  ButtonArt::clockFace(QSize(19, 18)));
+
+    EditTime = lineEdit(this, "EditTime", QRect(880, 421, 129, 32));
+    EditTime->setFont(Look::font(14, true));
+    EditTime->setReadOnly(true);
+
+    for (int row = 0; row < 4; ++row) {
+        Panel[row] = new QWidget(this);
+        Panel[row]->setObjectName(QStringLiteral("Panel") + QString::number(row + 1));
+        Panel[row]->setGeometry(8, 432 + 32 * row, 489, 25);
+        for (int i = 0; i < 20; ++i) {
+            const int n = row * 20 + i + 1;
+            auto *button = new QToolButton(Panel[row]);
+            button->setObjectName(QStringLiteral("SpeedButton") + QString::number(n));
+            button->setText(QString::number(n));
+            button->setGeometry(5 + 24 * i, 2, 23, 22);
+            button->setFocusPolicy(Qt::NoFocus);
+            setNumberButtonLook(button, n == 1);
+            connect(button, &QToolButton::clicked, this, &TFormRegimTesta::SpeedButton2Click);
+            SpeedButton[n - 1] = button;
+        }
+    }
+
+    N3 = new QAction(QStringLiteral("Завершить тестирование"), this);
+    N3->setObjectName(QStringLiteral("N3"));
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addAction(N3);
+
+    TimerTest = new Ticker(1000, this);
+    TimerTest->setObjectName(QStringLiteral("TimerTest"));
+
+    connect(SpeedButtonPred, &QToolButton::clicked, this, &TFormRegimTesta::SpeedButtonPredClick);
+    connect(SpeedButtonNext, &QToolButton::clicked, this, &TFormRegimTesta::SpeedButtonNextClick);
+    connect(SpeedButtonEndTest, &QToolButton::clicked, this,
+            &TFormRegimTesta::SpeedButtonEndTestClick);
+    connect(SpeedButtonHelp, &QToolButton::clicked, this, &TFormRegimTesta::SpeedButtonHelpClick);
+    connect(N3, &QAction::triggered, this, &TFormRegimTesta::N3Click);
+    connect(TimerTest, &Ticker::timeout, this, &TFormRegimTesta::TimerTestTimer);
+
+    for (QWidget *box : {static_cast<QWidget *>(EditNameTest), static_cast<QWidget *>(MemoVopros),
+                         static_cast<QWidget *>(MemoVariant[0]), static_cast<QWidget *>(MemoVariant[1]),
+                         static_cast<QWidget *>(MemoVariant[2]), static_cast<QWidget *>(MemoVariant[3]),
+                         static_cast<QWidget *>(EditTime), static_cast<QWidget *>(EditTimerEndTest),
+                         static_cast<QWidget *>(EditTekNomerVopros)})
+        box->installEventFilter(this);
+}
+
+int TFormRegimTesta::clientHeightFor(int kol)
+{
+    if (kol <= 20)
+        return 459;
+    if (kol <= 40)
+        return 492;
+    if (kol <= 60)
+        return 522;
+    return 554;
+}
+
+void TFormRegimTesta::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFormRegimTesta::FormShow()
+{
+    const Registration &r = m_registration;
+    EditFio->setText(QStringLiteral("ФИО: ") + r.VxodFam + QStringLiteral(", ") + r.VxodName
+                     + QStringLiteral(", ") + r.VxodOtch);
+    for (int n = 1; n <= 80; ++n)
+        SpeedButton[n - 1]->setProperty("Tag", n);
+
+    if (const auto error = m_attempt.loadTest(r.VxodFile)) {
+        MessageBox::error(this, *error);
+        closeAfterFailedStart();
+        return;
+    }
+    const TTest &test = m_attempt.test();
+    EditNameTest->setText(test.NameTest.text());
+    EditKol->setText(QStringLiteral("Заданий: ") + QString::number(test.Kol));
+    EditTimerEndTest->setText(QString::number(test.KolMin));
+    for (int n = test.Kol + 1; n <= 80; ++n)
+        SpeedButton[n - 1]->hide();
+    setFixedSize(ClientWidth, clientHeightFor(test.Kol));
+    m_started = true;
+    m_attempt.begin();
+}
+
+void TFormRegimTesta::closeAfterFailedStart()
+{
+    // The window cannot be closed from inside its own show; it closes as soon
+    // as the event loop runs, and the registration window comes back.
+    MozhnoZakryt = true;
+    QMetaObject::invokeMethod(this, &TFormRegimTesta::reject, Qt::QueuedConnection);
+}
+
+void TFormRegimTesta::SpeedButtonPredClick()
+{
+    if (m_started)
+        m_attempt.SpeedButtonPredClick();
+}
+
+void TFormRegimTesta::SpeedButtonNextClick()
+{
+    if (m_started)
+        m_attempt.SpeedButtonNextClick();
+}
+
+void TFormRegimTesta::SpeedButton2Click()
+{
+    if (!m_started)
+        return;
+    if (const QObject *button = sender())
+        m_attempt.SpeedButton2Click(button->property("Tag").toInt());
+}
+
+void TFormRegimTesta::SpeedButtonEndTestClick()
+{
+    if (!m_started || m_ended)
+        return;
+    if (MessageBox::askYesNo(this, QStringLiteral("Выход"),
+                             QStringLiteral("Вы действительно хотите завершить тестирование ?"))
+        != MessageBox::Answer::Yes)
+        return;
+    m_attempt.endTest(m_registration.VxodFam, m_registration.VxodName, m_registration.VxodOtch,
+                      QDateTime::currentDateTime());
+    m_ended = true;
+    FormOtchet = new TFormOtchet(m_attempt.rezult(), this);
+    FormOtchet->exec();
+    MozhnoZakryt = true;
+    done(QDialog::Accepted);
+}
+
+void TFormRegimTesta::N3Click()
+{
+    SpeedButtonEndTestClick();
+}
+
+void TFormRegimTesta::SpeedButtonHelpClick()
+{
+    auto *about = new TFormSpravka(this);
+    about->exec();
+}
+
+void TFormRegimTesta::TimerTestTimer()
+{
+    m_attempt.TimerTestTimer();
+}
+
+void TFormRegimTesta::reject()
+{
+    if (MozhnoZakryt)
+        QDialog::reject();
+}
+
+void TFormRegimTesta::closeEvent(QCloseEvent *event)
+{
+    if (MozhnoZakryt)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TFormRegimTesta::MemoVariant1KeyPress(QChar &key)
+{
+    key = QChar();
+}
+
+void TFormRegimTesta::EditTekNomerVoprosKeyPress(QChar &key)
+{
+    key = QChar();
+}
+
+bool TFormRegimTesta::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (!keyEvent->text().isEmpty()) {
+            QChar key = keyEvent->text().at(0);
+            if (watched == EditTekNomerVopros)
+                EditTekNomerVoprosKeyPress(key);
+            else
+                MemoVariant1KeyPress(key);
+            if (key.isNull())
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormRegimTesta::showQuestionText(const QString &text)
+{
+    ImageVopros->hide();
+    MemoVopros->show();
+    MemoVopros->setPlainText(text);
+}
+
+QString TFormRegimTesta::showPicture(const QString &path)
+{
+    MemoVopros->hide();
+    ImageVopros->show();
+    QString why;
+    const QImage image = loadQuestionPicture(path, &why);
+    if (image.isNull())
+        return why;
+    ImageVopros->setPixmap(QPixmap::fromImage(image));
+    return QString();
+}
+
+void TFormRegimTesta::showVariant(int k, const QString &text)
+{
+    MemoVariant[k - 1]->setPlainText(text);
+}
+
+void TFormRegimTesta::selectVariant(int k)
+{
+    RadioButtonVar[k - 1]->setChecked(true);
+}
+
+bool TFormRegimTesta::isVariantOn(int k) const
+{
+    return RadioButtonVar[k - 1]->isChecked();
+}
+
+void TFormRegimTesta::highlightNumberButton(int n)
+{
+    for (int i = 1; i <= 80; ++i)
+        setNumberButtonLook(SpeedButton[i - 1], i == n);
+}
+
+void TFormRegimTesta::showCount(const QString &text)
+{
+    EditTekNomerVopros->setText(text);
+}
+
+void TFormRegimTesta::showTime(const QString &text)
+{
+    EditTime->setText(text);
+}
+
+void TFormRegimTesta::setClockRunning(bool running)
+{
+    if (running)
+        TimerTest->start();
+    else
+        TimerTest->stop();
+}
+
+void TFormRegimTesta::showMessage(const QString &text)
+{
+    MessageBox::message(this, text);
+}
+
+void TFormRegimTesta::showError(const QString &text)
+{
+    MessageBox::error(this, text);
+}
