@@ -38,9 +38,10 @@ QString percentText(double procent, const QLocale &locale)
 
 QString dateLine(const QDateTime &now, const QLocale &locale)
 {
-    return QStringLiteral("Дата тестирования: ")
-           + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-           + longTimeText(now.time(), locale);
+    // The date in the Russian numeric form whatever the language of the
+    // system; the time in the user's own format.
+    return QStringLiteral("Дата тестирования: ") + now.date().toString(u"dd.MM.yyyy")
+           + QLatin1Char(' ') + longTimeText(now.time(), locale);
 }
 
 QStringList textReportLines(const TRezult &rezult, const QDateTime &now, const QLocale &locale)

@@ -23,7 +23,7 @@ double procent(const TRezult &rezult);
 // Two decimals with the locale's separator, halves rounded up, then " %".
 QString percentText(double procent, const QLocale &locale = QLocale());
 
-// "Дата тестирования: " carries the date and the time of day.
+// "Дата тестирования: 15.12.2026 13:05:07": the date and the time of day.
 QString dateLine(const QDateTime &now, const QLocale &locale = QLocale());
 
 // Every line of the text report, in order.

@@ -1,3 +1,4 @@
+#include "Look.h"
 #include "Registraciy.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    Look::setUpApplication(app);
     TFormVxod FormVxod;
     FormVxod.show();
     return app.exec();

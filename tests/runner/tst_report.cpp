@@ -108,6 +108,9 @@ void TestReport::textReportBytes()
     // Single bytes of Windows-1251: "Д" is 0xC4, and no UTF-8 lead bytes.
     QCOMPARE(quint8(bytes.at(0)), quint8(0xC4));
     QCOMPARE(bytes.size(), expected.size());
+    // The date keeps its Russian form in any language; the time follows the user's.
+    QCOMPARE(Report::dateLine(now, QLocale(QStringLiteral("en_US"))),
+             QStringLiteral("Дата тестирования: 15.12.2026 1:05:07 PM"));
 }
 
 void TestReport::textReportPathIsOneFileBesideTheProgram()
