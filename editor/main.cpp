@@ -1,11 +1,13 @@
+#include "Look.h"
+#include "MainVopros.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Программа создания тестов"));
-    window.show();
+    Look::setUpApplication(app);
+    TFormMainVopros FormMainVopros;
+    FormMainVopros.show();
     return app.exec();
 }

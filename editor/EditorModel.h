@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Records.h"
+
+#include <QByteArray>
+#include <QString>
+
+class EditorView;
+
+// The test being written and the editing rules around it: one TTest record for
+// the whole run, one question of it shown in the view at a time. Every change
+// of a text box is stored into question Tek at once; moving forward and
+// jumping validate the question shown first, moving back does not.
+class EditorModel {
+public:
+    explicit EditorModel(EditorView &view);
+
+    // The state beside the record. 1 <= Tek <= Vsego <= 80 holds after every
+    // operation, after a load too.
+    TTest Test;
+    int Tek = 1;             // number of the question shown
+    int Vsego = 1;           // questions 1..Vsego make up the test
+    int TekOtvet = 1;        // number of the selected radio button
+    bool Obnovlenie = false; // true while Next, Back or a load refresh the number row
+
+    // Start values, run when the window is first shown.
+    void FormShow();
+
+    // The five text boxes' change handlers.
+    void MemoVoprosChange();
+    void MemoVariant1Change();
+    void MemoVariant2Change();
+    void MemoVariant3Change();
+    void MemoVariant4Change();
+    void memoChange(int box);
+
+    // Any of the four radio buttons was selected; also called directly.
+    void RadioButton1Click();
+
+    void ButtonPictureClick();
+    bool Proverka();
+    void ButtonNextClick();
+    void ButtonPredClick();
+
+    // Number button `tag` was clicked. With Obnovlenie set it only refreshes
+    // the number row.
+    void SpeedButton2Click(int tag);
+
+    // Save; true when the file was written.
+    bool N1Click();
+    // Load.
+    void N4Click();
+    // Exit from the main menu and from the context menu.
+    void N5Click();
+    void N3Click();
+    // The window is about to close; canClose false keeps it open.
+    void FormCloseQuery(bool &canClose);
+
+    // True when the test differs from what it was at start, after the last
+    // load or after the last save.
+    bool isChanged() const;
+
+    // The count of questions a save writes: Vsego, less one when question
+    // Vsego has no text or no variant.
+    int writtenCount() const;
+
+    // The name proposed by the save dialog: Tests/<name>.tst.
+    QString defaultFileName() const;
+
+private:
+    struct Snapshot {
+        QByteArray record;
+        int writtenCount = 0;
+        QString name;
+        QString kol;
+        QString kolMin;
+
+        bool operator==(const Snapshot &) const = default;
+    };
+
+    ShortStr<255> &field(int box);
+    void storeBoxes();
+    void showQuestion(int n);
+    void refreshNumberRow();
+    void showTekNomer();
+    void showVsego();
+    bool toInteger(const QString &text, int &value);
+    bool askToSaveChanges();
+    Snapshot snapshot() const;
+    void takeSnapshot();
+
+    EditorView &m_view;
+    Snapshot m_saved;
+};

@@ -1,0 +1,505 @@
+// The window: its controls, their binding to the model, the key filters and
+// closing with unsaved changes.
+
+#include "EditorFixture.h"
+#include "MainVopros.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+const QColor Red(255, 0, 0);
+const QColor Black(0, 0, 0);
+
+// A program folder and a shown window with boxes and dialogs answered by the test.
+struct Window {
+    QTemporaryDir dir;
+    TFormMainVopros form;
+
+    Window()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("Tests"));
+        QDir(dir.path()).mkpath(QStringLiteral("Picture"));
+        setProgramDirForTests(dir.path());
+        MessageBox::setTestMode(true);
+        FileDialog::setTestMode(true);
+        form.show();
+    }
+    ~Window() { setProgramDirForTests(QString()); }
+
+    template <typename W>
+    W *get(const QString &name)
+    {
+        W *w = form.findChild<W *>(name);
+        if (!w)
+            qWarning("no control %s", qPrintable(name));
+        return w;
+    }
+    QLineEdit *edit(const QString &name) { return get<QLineEdit>(name); }
+    QPlainTextEdit *memo(const QString &name) { return get<QPlainTextEdit>(name); }
+    QRadioButton *radio(int k) { return get<QRadioButton>(QStringLiteral("RadioButton%1").arg(k)); }
+    QToolButton *button(int n) { return get<QToolButton>(QStringLiteral("SpeedButton%1").arg(n)); }
+    QString testPath(const QString &name) const { return dir.path() + "/Tests/" + name; }
+};
+
+// Types the text key by key, as a keyboard with a Cyrillic layout would.
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QColor captionColour(const QWidget *w, QPalette::ColorRole role)
+{
+    return w->palette().color(role);
+}
+
+} // namespace
+
+class TestEditorWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startState();
+    void numberButtons();
+    void layout_data();
+    void layout();
+    void fontsAndColours_data();
+    void fontsAndColours();
+    void clientAreaBelowTheMenuBar();
+    void menus();
+    void typingReachesTheRecord();
+    void settingABoxStoresItBack();
+    void radioClickPaintsAndStores();
+    void numberButtonClickJumps();
+    void typedKeys_data();
+    void typedKeys();
+    void backspaceDeletesInTheName();
+    void paste_data();
+    void paste();
+    void loadedNameKeptAsItStands();
+    void closeAsksAboutUnsavedChanges();
+    void exitMenusAsk_data();
+    void exitMenusAsk();
+    void writtenLoadedSavedIsByteIdentical();
+};
+
+void TestEditorWindow::startState()
+{
+    Window w;
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("Программа создания тестов"));
+    QCOMPARE(w.edit("EditKol")->text(), QStringLiteral("0"));
+    QCOMPARE(w.edit("EditTekNomerVopros")->text(), QStringLiteral("1"));
+    QCOMPARE(w.edit("EditVsegoVopros")->text(), QStringLiteral("1"));
+    QVERIFY(w.edit("EditNameTest")->text().isEmpty());
+    QVERIFY(w.edit("EditKolMin")->text().isEmpty());
+    QVERIFY(w.memo("MemoVopros")->toPlainText().isEmpty());
+    for (int k = 1; k <= VariantCount; ++k) {
+        QVERIFY(w.memo(QStringLiteral("MemoVariant%1").arg(k))->toPlainText().isEmpty());
+        QCOMPARE(w.radio(k)->isChecked(), k == 1);
+        QCOMPARE(captionColour(w.radio(k), QPalette::WindowText), k == 1 ? Red : Black);
+    }
+    QCOMPARE(w.form.model().Test.vopros(1).PravOtvet, 1);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestEditorWindow::numberButtons()
+{
+    Window w;
+    for (int n = 1; n <= MaxQuestions; ++n) {
+        QToolButton *b = w.button(n);
+        QVERIFY(b);
+        QCOMPARE(b->property("Tag").toInt(), n);
+        QCOMPARE(b->text(), QString::number(n));
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(b->parentWidget()->objectName(), QStringLiteral("Panel%1").arg((n - 1) / 20 + 1));
+        QCOMPARE(b->size(), QSize(23, 22));
+        QCOMPARE(b->x(), 5 + 24 * ((n - 1) % 20));
+        // Button 1 is highlighted from the start.
+        QCOMPARE(b->font().bold(), n == 1);
+        QCOMPARE(b->font().pointSize(), n == 1 ? 14 : 8);
+        QCOMPARE(captionColour(b, QPalette::ButtonText), n == 1 ? Red : Black);
+    }
+}
+
+void TestEditorWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("Label1") << "Label1" << "ClientArea" << QRect(8, 16, 96, 13);
+    QTest::newRow("EditNameTest") << "EditNameTest" << "ClientArea" << QRect(108, 13, 381, 21);
+    QTest::newRow("EditTekNomerVopros")
+        << "EditTekNomerVopros" << "GroupBoxTekNomerVopros" << QRect(8, 16, 89, 37);
+    QTest::newRow("EditVsegoVopros") << "EditVsegoVopros" << "GroupBox5" << QRect(32, 14, 73, 37);
+    QTest::newRow("GroupBox4") << "GroupBox4" << "ClientArea" << QRect(784, 0, 225, 57);
+    QTest::newRow("EditKol") << "EditKol" << "GroupBox4" << QRect(80, 19, 73, 32);
+    QTest::newRow("MemoVopros") << "MemoVopros" << "GroupBox1" << QRect(8, 16, 313, 281);
+    QTest::newRow("ButtonPicture") << "ButtonPicture" << "GroupBox1" << QRect(96, 312, 131, 25);
+    QTest::newRow("MemoVariant1") << "MemoVariant1" << "GroupBox2" << QRect(40, 16, 609, 41);
+    QTest::newRow("MemoVariant4") << "MemoVariant4" << "GroupBox2" << QRect(40, 224, 609, 49);
+    QTest::newRow("Label5") << "Label5" << "GroupBox2" << QRect(16, 232, 15, 29);
+    QTest::newRow("RadioButton3") << "RadioButton3" << "GroupBox3" << QRect(400, 24, 49, 17);
+    QTest::newRow("Panel1") << "Panel1" << "ClientArea" << QRect(8, 432, 489, 25);
+    QTest::newRow("Panel4") << "Panel4" << "ClientArea" << QRect(8, 528, 489, 25);
+    QTest::newRow("ButtonPred") << "ButtonPred" << "ClientArea" << QRect(528, 480, 105, 33);
+    QTest::newRow("ButtonNext") << "ButtonNext" << "ClientArea" << QRect(672, 480, 105, 33);
+    QTest::newRow("EditKolMin") << "EditKolMin" << "GroupBox6" << QRect(13, 15, 94, 37);
+}
+
+void TestEditorWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, container);
+    QFETCH(QRect, geometry);
+
+    Window w;
+    QWidget *control = w.get<QWidget>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), container);
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TestEditorWindow::fontsAndColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour"); // invalid: the system's
+
+    QTest::newRow("Label1") << "Label1" << "Название теста" << 8 << true << QColor();
+    QTest::newRow("EditNameTest") << "EditNameTest" << "" << 8 << false << QColor();
+    QTest::newRow("EditTekNomerVopros") << "EditTekNomerVopros" << "" << 18 << true << QColor(0, 0, 255);
+    QTest::newRow("EditVsegoVopros") << "EditVsegoVopros" << "" << 18 << true << QColor(128, 0, 128);
+    QTest::newRow("EditKol") << "EditKol" << "" << 14 << true << QColor();
+    QTest::newRow("EditKolMin") << "EditKolMin" << "" << 18 << true << QColor(0, 128, 128);
+    QTest::newRow("MemoVopros") << "MemoVopros" << "" << 8 << false << QColor();
+    QTest::newRow("MemoVariant2") << "MemoVariant2" << "" << 8 << false << QColor();
+    QTest::newRow("ButtonPicture") << "ButtonPicture" << "Выбрать рисунок" << 8 << true << QColor();
+    QTest::newRow("ButtonPred") << "ButtonPred" << "<<<-- Назад" << 8 << true << QColor();
+    QTest::newRow("ButtonNext") << "ButtonNext" << "Дальше -->>>" << 8 << true << QColor();
+    QTest::newRow("Label3") << "Label3" << "2" << 18 << true << QColor();
+    QTest::newRow("RadioButton4") << "RadioButton4" << "4" << 18 << true << Black;
+    QTest::newRow("GroupBox1") << "GroupBox1" << "Вопрос" << 8 << true << QColor();
+    QTest::newRow("GroupBox2") << "GroupBox2" << "Варианты ответа" << 8 << false << QColor();
+    QTest::newRow("GroupBox3") << "GroupBox3" << "Номер правильного ответа" << 8 << false << QColor();
+    QTest::newRow("GroupBox4") << "GroupBox4" << "Кол-во вопросов для прохождения теста" << 8 << false
+                               << QColor();
+    QTest::newRow("GroupBox5") << "GroupBox5" << "Введено вопросов в тесте" << 8 << false << QColor();
+    QTest::newRow("GroupBox6") << "GroupBox6" << "Кол-во минут на тест" << 8 << false << QColor();
+    QTest::newRow("GroupBoxTekNomerVopros")
+        << "GroupBoxTekNomerVopros" << "Текущий номер" << 8 << false << QColor();
+}
+
+void TestEditorWindow::fontsAndColours()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, pointSize);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+
+    Window w;
+    QWidget *control = w.get<QWidget>(name);
+    QVERIFY(control);
+    QString text;
+    if (auto *label = qobject_cast<QLabel *>(control))
+        text = label->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        text = button->text();
+    else if (auto *group = qobject_cast<QGroupBox *>(control))
+        text = group->title();
+    QCOMPARE(text, caption);
+    QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(control->font().pointSize(), pointSize);
+    QCOMPARE(control->font().bold(), bold);
+    if (colour.isValid()) {
+        const QPalette::ColorRole role =
+            qobject_cast<QLineEdit *>(control) ? QPalette::Text : QPalette::WindowText;
+        QCOMPARE(captionColour(control, role), colour);
+    }
+}
+
+void TestEditorWindow::clientAreaBelowTheMenuBar()
+{
+    Window w;
+    QWidget *client = w.form.centralWidget();
+    QCOMPARE(client->size(), QSize(1019, 560));
+    QVERIFY(w.form.menuBar()->height() > 0);
+    QVERIFY(client->y() >= w.form.menuBar()->geometry().bottom());
+    QCOMPARE(w.form.height(), client->y() + 560);
+    // The author cannot resize the window.
+    QCOMPARE(w.form.minimumSize(), w.form.maximumSize());
+    QCOMPARE(w.form.pos(), QPoint(221, 109));
+}
+
+void TestEditorWindow::menus()
+{
+    Window w;
+    auto *bar = w.get<QMenuBar>("MainMenu1");
+    QVERIFY(bar);
+    QCOMPARE(w.form.menuBar(), bar);
+    QStringList items;
+    for (QAction *a : bar->actions()) {
+        QVERIFY(!a->menu()); // each acts directly
+        items << a->objectName() + " " + a->text();
+    }
+    QCOMPARE(items, (QStringList{"N4 Загрузить", "N1 Сохранить", "N5 Выход"}));
+
+    auto *popup = w.get<QMenu>("PopupMenu1");
+    QVERIFY(popup);
+    QCOMPARE(popup->actions().size(), 1);
+    QCOMPARE(popup->actions().first()->objectName(), QStringLiteral("N3"));
+    QCOMPARE(popup->actions().first()->text(), QStringLiteral("Выход"));
+
+    // "Загрузить" opens the test dialog.
+    bar->actions().first()->trigger();
+    const QList<FileDialog::Request> requests = FileDialog::takeRequests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().title, QStringLiteral("Загрузить файл теста"));
+    // "Сохранить" checks the header boxes.
+    bar->actions().at(1)->trigger();
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList{"Введите кол-во минут на 1 вопрос !"});
+}
+
+void TestEditorWindow::typingReachesTheRecord()
+{
+    Window w;
+    QPlainTextEdit *memo = w.memo("MemoVopros");
+    typeText(memo, QStringLiteral("Что"));
+    QCOMPARE(w.form.model().Test.vopros(1).Vopros.text(), QStringLiteral("Что"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    typeText(memo, QStringLiteral("это?"));
+    QCOMPARE(w.form.model().Test.vopros(1).Vopros.bytes(), Cp1251::encode("Что\r\nэто?"));
+
+    typeText(w.memo("MemoVariant3"), QStringLiteral("третий"));
+    QCOMPARE(w.form.model().Test.vopros(1).Variant3.text(), QStringLiteral("третий"));
+    QTest::keyClick(w.memo("MemoVariant3"), Qt::Key_Backspace);
+    QCOMPARE(w.form.model().Test.vopros(1).Variant3.text(), QStringLiteral("трети"));
+}
+
+void TestEditorWindow::settingABoxStoresItBack()
+{
+    // Next empties the boxes of a new question and Back fills them again,
+    // through the same binding as typing; a no-break space survives the trip.
+    Window w;
+    const QString text = QStringLiteral("Сто\u00A0рублей\tи\nкопейки");
+    typeText(w.memo("MemoVopros"), QStringLiteral("x"));
+    w.memo("MemoVopros")->setPlainText(text);
+    w.memo("MemoVariant1")->setPlainText(QStringLiteral("да"));
+    QCOMPARE(w.form.model().Test.vopros(1).Vopros.text(), text);
+
+    w.get<QPushButton>("ButtonNext")->click();
+    QCOMPARE(w.form.model().Tek, 2);
+    QVERIFY(w.memo("MemoVopros")->toPlainText().isEmpty());
+    QCOMPARE(w.edit("EditTekNomerVopros")->text(), QStringLiteral("2"));
+    QCOMPARE(w.button(2)->font().pointSize(), 14);
+    QCOMPARE(w.button(1)->font().pointSize(), 8);
+
+    w.get<QPushButton>("ButtonPred")->click();
+    QCOMPARE(w.form.memoText(EditorView::VoprosBox), text);
+    QCOMPARE(w.form.model().Test.vopros(1).Vopros.text(), text);
+    QCOMPARE(w.form.model().Vsego, 1);
+}
+
+void TestEditorWindow::radioClickPaintsAndStores()
+{
+    Window w;
+    QRadioButton *r3 = w.radio(3);
+    QTest::mouseClick(r3, Qt::LeftButton, {}, QPoint(8, r3->height() / 2));
+    QVERIFY(r3->isChecked());
+    for (int k = 1; k <= VariantCount; ++k)
+        QCOMPARE(captionColour(w.radio(k), QPalette::WindowText), k == 3 ? Red : Black);
+    QCOMPARE(w.form.model().TekOtvet, 3);
+    QCOMPARE(w.form.model().Test.vopros(1).PravOtvet, 3);
+}
+
+void TestEditorWindow::numberButtonClickJumps()
+{
+    Window w;
+    w.memo("MemoVopros")->setPlainText(QStringLiteral("Вопрос"));
+    w.memo("MemoVariant1")->setPlainText(QStringLiteral("ответ"));
+    w.edit("EditKol")->setText(QStringLiteral("1"));
+    QTest::mouseClick(w.button(2), Qt::LeftButton);
+    QCOMPARE(w.form.model().Tek, 2);
+    QCOMPARE(w.edit("EditVsegoVopros")->text(), QStringLiteral("2"));
+    QCOMPARE(w.button(2)->font().bold(), true);
+    QCOMPARE(captionColour(w.button(2), QPalette::ButtonText), Red);
+    QCOMPARE(captionColour(w.button(1), QPalette::ButtonText), Black);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestEditorWindow::typedKeys_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("name") << "EditNameTest" << "@Тест, 1.2!" << "Тест 12";
+    QTest::newRow("name: no file-name characters")
+        << "EditNameTest" << "a/b\\c:d*e?f\"g<h>i|j" << "abcdefghij";
+    QTest::newRow("EditKol") << "EditKol" << "1a2" << "12";
+    QTest::newRow("EditKolMin") << "EditKolMin" << "1a2" << "12";
+    QTest::newRow("EditKolMin: signs") << "EditKolMin" << "-3+4 5." << "345";
+    QTest::newRow("EditTekNomerVopros") << "EditTekNomerVopros" << "57x" << "1";
+    QTest::newRow("EditVsegoVopros") << "EditVsegoVopros" << "57x" << "1";
+}
+
+void TestEditorWindow::typedKeys()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+
+    Window w;
+    QLineEdit *edit = w.edit(box);
+    if (box == "EditKol")
+        edit->clear();
+    typeText(edit, typed);
+    QCOMPARE(edit->text(), result);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    // Backspace deletes in the name and number boxes, not in the displays.
+    QCOMPARE(edit->text(), box.startsWith("EditTek") || box.startsWith("EditVsego")
+                               ? result
+                               : result.chopped(1));
+}
+
+void TestEditorWindow::backspaceDeletesInTheName()
+{
+    Window w;
+    QLineEdit *name = w.edit("EditNameTest");
+    typeText(name, QStringLiteral("Физикаа"));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QCOMPARE(name->text(), QStringLiteral("Физика"));
+    QTest::keyClick(name, Qt::Key_Home);
+    QTest::keyClick(name, Qt::Key_Delete);
+    QCOMPARE(name->text(), QStringLiteral("изика"));
+}
+
+void TestEditorWindow::paste_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("EditKol: letters refused") << "EditKol" << "" << "12a" << "";
+    QTest::newRow("EditKol: minus refused") << "EditKol" << "" << "-5" << "";
+    QTest::newRow("EditKol: digits") << "EditKol" << "1" << "23" << "123";
+    QTest::newRow("EditKolMin: letters refused") << "EditKolMin" << "4" << "x" << "4";
+    QTest::newRow("name cleaned") << "EditNameTest" << "" << "@Тест, 1.2!" << "Тест 12";
+    QTest::newRow("name: path") << "EditNameTest" << "Тест " << "../x/y" << "Тест xy";
+}
+
+void TestEditorWindow::paste()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, result);
+
+    Window w;
+    QLineEdit *edit = w.edit(box);
+    edit->clear();
+    typeText(edit, before);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), result);
+}
+
+void TestEditorWindow::loadedNameKeptAsItStands()
+{
+    // A name that holds a full stop, as older files may, is shown and saved
+    // as it stands and can still be edited.
+    Window w;
+    TTest t = busyTest(2);
+    t.NameTest.assign(QStringLiteral("Физика 7 кл."));
+    writeTest(w.testPath("old.tst"), t);
+    FileDialog::setNextFileName(w.testPath("old.tst"));
+    w.form.findChild<QAction *>("N4")->trigger();
+    QLineEdit *name = w.edit("EditNameTest");
+    QCOMPARE(name->text(), QStringLiteral("Физика 7 кл."));
+    QTest::keyClick(name, Qt::Key_End);
+    typeText(name, QStringLiteral(" Б"));
+    QCOMPARE(name->text(), QStringLiteral("Физика 7 кл. Б"));
+}
+
+void TestEditorWindow::closeAsksAboutUnsavedChanges()
+{
+    Window w;
+    QVERIFY(w.form.isVisible());
+    typeText(w.memo("MemoVariant2"), QStringLiteral("ответ"));
+
+    QVERIFY(!w.form.close()); // no answer queued: Cancel
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, MessageBox::Kind::YesNoCancel);
+    QCOMPARE(shown.first().text, QStringLiteral("Сохранить изменения в тесте?"));
+    QVERIFY(w.form.isVisible());
+
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    QVERIFY(w.form.close());
+    QVERIFY(!w.form.isVisible());
+}
+
+void TestEditorWindow::exitMenusAsk_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("main menu") << "N5";
+    QTest::newRow("context menu") << "N3";
+}
+
+void TestEditorWindow::exitMenusAsk()
+{
+    QFETCH(QString, action);
+
+    Window w;
+    QAction *exit = w.form.findChild<QAction *>(action);
+    QVERIFY(exit);
+    w.radio(2)->click();
+    exit->trigger();
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList{"Сохранить изменения в тесте?"});
+    QVERIFY(w.form.isVisible());
+
+    MessageBox::setNextAnswer(MessageBox::Answer::No);
+    exit->trigger();
+    QVERIFY(!w.form.isVisible());
+}
+
+void TestEditorWindow::writtenLoadedSavedIsByteIdentical()
+{
+    // Through the real boxes: tails, alignment bytes, a no-break space, a tab
+    // and line breaks come back byte for byte.
+    Window w;
+    TTest t = busyTest(4, 3, 25);
+    t.vopros(1).Vopros.assign(QStringLiteral("Сто\u00A0рублей\tи\nкопейки"));
+    t.vopros(1).Variant2.assign(QStringLiteral("  два пробела\n\nи пустая строка\n"));
+    writeTest(w.testPath("round.tst"), t);
+    const QByteArray original = fileBytes(w.testPath("round.tst"));
+
+    FileDialog::setNextFileName(w.testPath("round.tst"));
+    w.form.findChild<QAction *>("N4")->trigger();
+    FileDialog::setNextFileName(w.testPath("round.tst"));
+    w.form.findChild<QAction *>("N1")->trigger();
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList{"Данные сохранены !"});
+    QCOMPARE(fileBytes(w.testPath("round.tst")), original);
+}
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editorwindow.moc"
