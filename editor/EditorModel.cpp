@@ -167,6 +167,15 @@ void EditorModel::refreshNumberRow()
     showVsego();
 }
 
+void EditorModel::refreshNumberRowByHandler()
+{
+    // Next, Back and the load run the number buttons' handler in its
+    // refresh-only mode.
+    Obnovlenie = true;
+    SpeedButton2Click(Tek);
+    Obnovlenie = false;
+}
+
 void EditorModel::showTekNomer()
 {
     m_view.setTekNomerText(QString::number(Tek));
@@ -200,9 +209,7 @@ void EditorModel::ButtonNextClick()
     } else {
         showQuestion(Tek);
     }
-    Obnovlenie = true;
-    SpeedButton2Click(Tek);
-    Obnovlenie = false;
+    refreshNumberRowByHandler();
     RadioButton1Click();
     showTekNomer();
     showVsego();
@@ -225,9 +232,7 @@ void EditorModel::ButtonPredClick()
         --Vsego;
     --Tek;
     showQuestion(Tek);
-    Obnovlenie = true;
-    SpeedButton2Click(Tek);
-    Obnovlenie = false;
+    refreshNumberRowByHandler();
     RadioButton1Click();
     showTekNomer();
 }
@@ -387,9 +392,7 @@ void EditorModel::N4Click()
     Tek = 1;
     m_view.setTekNomerText(QStringLiteral("1"));
     showQuestion(1);
-    Obnovlenie = true;
-    SpeedButton2Click(Tek);
-    Obnovlenie = false;
+    refreshNumberRowByHandler();
     RadioButton1Click();
     takeSnapshot();
 }

@@ -82,6 +82,7 @@ private:
     void storeBoxes();
     void showQuestion(int n);
     void refreshNumberRow();
+    void refreshNumberRowByHandler();
     void showTekNomer();
     void showVsego();
     bool toInteger(const QString &text, int &value);

@@ -185,11 +185,10 @@ void TFormRegimTesta::buildControls()
     connect(N3, &QAction::triggered, this, &TFormRegimTesta::N3Click);
     connect(TimerTest, &Ticker::timeout, this, &TFormRegimTesta::TimerTestTimer);
 
-    for (QWidget *box : {static_cast<QWidget *>(EditNameTest), static_cast<QWidget *>(MemoVopros),
-                         static_cast<QWidget *>(MemoVariant[0]), static_cast<QWidget *>(MemoVariant[1]),
-                         static_cast<QWidget *>(MemoVariant[2]), static_cast<QWidget *>(MemoVariant[3]),
-                         static_cast<QWidget *>(EditTime), static_cast<QWidget *>(EditTimerEndTest),
-                         static_cast<QWidget *>(EditTekNomerVopros)})
+    const QList<QWidget *> displayOnly{EditNameTest,   MemoVopros,       MemoVariant[0],
+                                       MemoVariant[1], MemoVariant[2],   MemoVariant[3],
+                                       EditTime,       EditTimerEndTest, EditTekNomerVopros};
+    for (QWidget *box : displayOnly)
         box->installEventFilter(this);
 }
 

@@ -4,6 +4,7 @@
 // test files to load.
 
 #include "EditorModel.h"
+#include "FileBytes.h"
 #include "EditorView.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
@@ -104,26 +105,6 @@ public:
         closed = canClose;
     }
 };
-
-inline QByteArray bytesOf(const TTest &t)
-{
-    return QByteArray(reinterpret_cast<const char *>(&t), sizeof t);
-}
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A test of `count` complete questions, every slot of the record filled: the
 // alignment bytes, the tails after the texts and the slots after the count

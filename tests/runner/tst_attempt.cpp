@@ -1,4 +1,5 @@
 #include "Attempt.h"
+#include "FileBytes.h"
 #include "ProgramDir.h"
 #include "RecordingDisplay.h"
 #include "TestFiles.h"
@@ -15,11 +16,6 @@ namespace {
 const QString TimeUp = QStringLiteral("Извините, но время тестирования истекло !");
 const QString AllAnswered = QStringLiteral("Спасибо, Вы ответили на все вопросы теста !");
 const QString InOrder = QStringLiteral("Отвечайте на вопросы по порядку!");
-
-QByteArray bytesOf(const TRezult &r)
-{
-    return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "Otchet.h"
@@ -27,12 +28,6 @@
 using MessageBox::Answer;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool looksHighlighted(const QToolButton *b)
 {

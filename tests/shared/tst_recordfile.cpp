@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "RecordFile.h"
 
 #include <QFile>
@@ -7,26 +8,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytesOf(const TTest &t)
-{
-    return QByteArray(reinterpret_cast<const char *>(&t), sizeof t);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A test record whose every byte matters: alignment bytes, text tails and slots
 // beyond the count all hold something other than zero.
