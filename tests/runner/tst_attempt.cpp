@@ -83,9 +83,8 @@ QString TestAttempt::writeTestFile(const TTest &t, const QString &name)
 std::unique_ptr<Attempt> TestAttempt::started(const TTest &t, std::uint32_t seed)
 {
     auto attempt = std::make_unique<Attempt>(m_display, seed);
-    const auto error = attempt->loadTest(writeTestFile(t));
-    if (error)
-        qWarning() << *error;
+    if (const auto error = attempt->loadTest(writeTestFile(t)))
+        qFatal("the fixture test did not load: %s", qPrintable(*error));
     attempt->begin();
     return attempt;
 }

@@ -456,7 +456,6 @@ void TestRunnerWindows::reportListIgnoresTyping()
         r.otvet(p) = {p, 1, 0, {}};
     TFormOtchet report(r, nullptr);
     report.show();
-    QVERIFY(QTest::qWaitForWindowActive(&report) || true);
     QCOMPARE(report.focusWidget(), static_cast<QWidget *>(report.ButtonExit));
     QCOMPARE(report.size(), QSize(487, 401));
 
