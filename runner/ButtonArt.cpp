@@ -38,30 +38,29 @@ void arrow(QPainter &p, const QPointF &tip, qreal length, qreal half, bool left)
     p.fillPath(path, Qt::white);
 }
 
+// A green bar with a white arrow at the side it points to and the word beside it.
+QPixmap arrowBar(const QSize &size, const QString &word, bool left)
+{
+    QPixmap pixmap = bar(size, Green);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal h = size.height();
+    const qreal wordLeft = left ? h * 0.5 + 4 : 2;
+    words(p, QRectF(wordLeft, 0, size.width() - h * 0.5 - 6, h), word, int(h * 0.45));
+    arrow(p, QPointF(left ? 4 : size.width() - 4, h / 2), h * 0.45, h * 0.3, left);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap previous(const QSize &size)
 {
-    QPixmap pixmap = bar(size, Green);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal h = size.height();
-    arrow(p, QPointF(4, h / 2), h * 0.45, h * 0.3, true);
-    words(p, QRectF(h * 0.5 + 4, 0, size.width() - h * 0.5 - 6, h), QStringLiteral("Предыдущий"),
-          int(h * 0.45));
-    return pixmap;
+    return arrowBar(size, QStringLiteral("Предыдущий"), true);
 }
 
 QPixmap next(const QSize &size)
 {
-    QPixmap pixmap = bar(size, Green);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal h = size.height();
-    words(p, QRectF(2, 0, size.width() - h * 0.5 - 6, h), QStringLiteral("Следующий"),
-          int(h * 0.45));
-    arrow(p, QPointF(size.width() - 4, h / 2), h * 0.45, h * 0.3, false);
-    return pixmap;
+    return arrowBar(size, QStringLiteral("Следующий"), false);
 }
 
 QPixmap help(const QSize &size)

@@ -1,3 +1,4 @@
+#include "BusyTest.h"
 #include "FileBytes.h"
 #include "RecordFile.h"
 
@@ -8,29 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A test record whose every byte matters: alignment bytes, text tails and slots
-// beyond the count all hold something other than zero.
-TTest busyTest()
-{
-    TTest t = zeroRecord<TTest>();
-    t.Kol = 3;
-    t.VsegoVopros = 5;
-    t.NameTest.assign(QStringLiteral("Длинное название теста"));
-    t.NameTest.assign(QStringLiteral("Физика"));
-    t.KolMin = 20;
-    t.Alignment[0] = 0xAB;
-    t.Alignment[1] = 0xCD;
-    for (int n = 1; n <= MaxQuestions; ++n) {
-        TVopros &q = t.vopros(n);
-        q.Vopros.assign(QStringLiteral("Вопрос номер %1, который потом станет короче").arg(n));
-        q.Vopros.assign(QStringLiteral("В%1").arg(n));
-        for (int k = 1; k <= VariantCount; ++k)
-            q.variant(k).assign(QStringLiteral("вариант %1\nвторая строка").arg(k));
-        q.PravOtvet = n % 4 + 1;
-    }
-    return t;
-}
 
 TTest markedTest(std::uint8_t mark)
 {
@@ -70,7 +48,7 @@ void TestRecordFile::init()
 
 void TestRecordFile::roundTripIsByteIdentical()
 {
-    const TTest written = busyTest();
+    const TTest written = busyTest(5, 3);
     writeTest(path("t.tst"), written);
     QCOMPARE(QFileInfo(path("t.tst")).size(), qint64(102756));
 
@@ -121,7 +99,7 @@ void TestRecordFile::twoLineTextReadsBackOnTwoLines()
 
 void TestRecordFile::longerFileReadsItsFirstRecord()
 {
-    const TTest t = busyTest();
+    const TTest t = busyTest(5, 3);
     writeBytes(path("long.tst"), bytesOf(t) + QByteArray(500, 'z'));
     TTest read = zeroRecord<TTest>();
     readTest(path("long.tst"), read);
@@ -135,7 +113,7 @@ void TestRecordFile::shorterFileIsRefusedAndRecordUntouched()
     r.Fam.assign(QStringLiteral("Иванов"));
     writeResults(path("result.tst"), r);
 
-    TTest inUse = busyTest();
+    TTest inUse = busyTest(5, 3);
     const QByteArray before = bytesOf(inUse);
     try {
         readTest(path("result.tst"), inUse);
@@ -168,7 +146,7 @@ void TestRecordFile::readFailures()
     QVERIFY(QDir(m_dir.path()).mkpath("folder.tst"));
     QFile::link(path("loop.tst"), path("loop.tst"));
 
-    TTest inUse = busyTest();
+    TTest inUse = busyTest(5, 3);
     const QByteArray before = bytesOf(inUse);
     try {
         readTest(path(name), inUse);
@@ -181,7 +159,7 @@ void TestRecordFile::readFailures()
 
 void TestRecordFile::readOnlyTestFileReads()
 {
-    const TTest t = busyTest();
+    const TTest t = busyTest(5, 3);
     writeTest(path("ro.tst"), t);
     QVERIFY(QFile::setPermissions(path("ro.tst"), QFileDevice::ReadOwner | QFileDevice::ReadGroup
                                                        | QFileDevice::ReadOther));
@@ -210,7 +188,7 @@ void TestRecordFile::writeFailures()
     QVERIFY(QDir(m_dir.path()).mkpath("folder.tst"));
 
     try {
-        writeTest(path(name), busyTest());
+        writeTest(path(name), busyTest(5, 3));
         QFAIL("the write did not fail");
     } catch (const FileError &e) {
         QCOMPARE(e.message(), message);
@@ -222,7 +200,7 @@ void TestRecordFile::writeFailures()
 
 void TestRecordFile::failedWriteKeepsTheFileThatWasThere()
 {
-    const TTest good = busyTest();
+    const TTest good = busyTest(5, 3);
     writeTest(path("good.tst"), good);
     if (::geteuid() == 0)
         QSKIP("root writes into read-only folders");
