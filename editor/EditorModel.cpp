@@ -15,9 +15,10 @@
 namespace {
 
 const QString WindowCaption = QStringLiteral("Программа создания тестов");
-const QString TestFilter = QStringLiteral("Файлы теста (*.tst)");
-const QString PictureFilter =
-    QStringLiteral("JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
+// The picture dialog's two entries, .jpg files and .jpeg files.
+const QList<FileDialog::Filter> PictureFilters{
+    {QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("*.jpg")},
+    {QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("*.jpeg")}};
 
 constexpr int MaxMinutes = 255; // KolMin is one byte in the file
 
@@ -110,7 +111,7 @@ void EditorModel::ButtonPictureClick()
 {
     const QString path = FileDialog::getOpenFileName(m_view.dialogParent(),
                                                      QStringLiteral("Загрузить рисунок"),
-                                                     pictureDir() + QLatin1Char('/'), PictureFilter);
+                                                     pictureDir() + QLatin1Char('/'), PictureFilters);
     if (path.isEmpty())
         return;
 
@@ -349,9 +350,10 @@ bool EditorModel::N1Click()
     Test.NameTest.assign(m_view.nameText());
     Test.KolMin = static_cast<std::uint8_t>(kolMin);
 
-    QString path = FileDialog::getSaveFileName(parent, QString(), testsDir() + QLatin1Char('/'),
-                                               defaultFileName(), TestFilter,
-                                               QStringLiteral("tst"));
+    QString path = FileDialog::save(parent, QString(), testsDir() + QLatin1Char('/'),
+                                    defaultFileName(), {FileDialog::testFilter()},
+                                    QStringLiteral("tst"))
+                       .path;
     if (path.isEmpty())
         return false;
     if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
@@ -373,7 +375,7 @@ void EditorModel::N4Click()
         return;
     QWidget *parent = m_view.dialogParent();
     const QString path = FileDialog::getOpenFileName(
-        parent, QStringLiteral("Загрузить файл теста"), testsDir() + QLatin1Char('/'), TestFilter);
+        parent, QStringLiteral("Загрузить файл теста"), testsDir() + QLatin1Char('/'), {FileDialog::testFilter()});
     if (path.isEmpty())
         return;
     try {

@@ -96,7 +96,7 @@ void TFormVxod::ButtonNextClick()
     const QString file =
         FileDialog::getOpenFileName(this, QStringLiteral("Загрузить файл теста"),
                                     testsDir() + QLatin1Char('/'),
-                                    QStringLiteral("Файлы теста (*.tst)"));
+                                    {FileDialog::testFilter()});
     if (file.isEmpty()) {
         close();
         return;

@@ -51,6 +51,17 @@ QByteArray encode(const QString &text)
     return out;
 }
 
+QString unrepresentable(const QString &text)
+{
+    const Table &t = table();
+    QList<char32_t> missing;
+    for (char32_t cp : text.toUcs4()) {
+        if (!t.toByte.contains(cp) && !missing.contains(cp))
+            missing.append(cp);
+    }
+    return QString::fromUcs4(missing.constData(), missing.size());
+}
+
 QString decode(const QByteArray &bytes)
 {
     const Table &t = table();

@@ -10,7 +10,7 @@ namespace {
 
 struct TestState {
     bool on = false;
-    QQueue<QString> names;
+    QQueue<Choice> choices;
     QList<Request> requests;
 };
 
@@ -20,46 +20,86 @@ TestState &test()
     return state;
 }
 
-QString answer(const Request &request)
+Choice answer(const Request &request)
 {
     test().requests.append(request);
-    return test().names.isEmpty() ? QString() : test().names.dequeue();
+    return test().choices.isEmpty() ? Choice{} : test().choices.dequeue();
+}
+
+// The toolkit reads the patterns from the last parenthesised part of an entry
+// and, with the details hidden, shows what stands before it. So a label that
+// itself ends in "(*.jpg)" is shown whole.
+QString entryText(const Filter &filter)
+{
+    return filter.label + QStringLiteral(" (") + filter.patterns + QLatin1Char(')');
+}
+
+Choice run(QFileDialog &dialog, const Request &request)
+{
+    configure(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString selected = dialog.selectedNameFilter();
+    int index = 0;
+    for (int i = 0; i < request.filters.size(); ++i) {
+        if (selected == entryText(request.filters.at(i)) || selected == request.filters.at(i).label)
+            index = i;
+    }
+    return {dialog.selectedFiles().constFirst(), index};
 }
 
 } // namespace
 
-QString getOpenFileName(QWidget *parent, const QString &title, const QString &folder,
-                        const QString &filter)
+Filter testFilter()
 {
-    if (test().on)
-        return answer({Kind::Open, title, folder, QString(), filter});
-
-    QFileDialog dialog(parent, title, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return {QStringLiteral("Файлы теста"), QStringLiteral("*.tst")};
 }
 
-QString getSaveFileName(QWidget *parent, const QString &title, const QString &folder,
-                        const QString &fileName, const QString &filter,
-                        const QString &defaultSuffix)
+void configure(QFileDialog &dialog, const Request &request)
 {
-    if (test().on)
-        return answer({Kind::Save, title, folder, fileName, filter});
-
-    QFileDialog dialog(parent, title, folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(request.kind == Kind::Open ? QFileDialog::AcceptOpen
+                                                    : QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.title.isEmpty()) // else the toolkit's own "Save As" title
+        dialog.setWindowTitle(request.title);
+    dialog.setDirectory(request.folder);
+    QStringList entries;
+    for (const Filter &f : request.filters)
+        entries.append(entryText(f));
+    dialog.setNameFilters(entries);
+    if (!entries.isEmpty())
+        dialog.selectNameFilter(entries.constFirst());
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+}
+
+Choice open(QWidget *parent, const QString &title, const QString &folder,
+            const QList<Filter> &filters)
+{
+    const Request request{Kind::Open, title, folder, QString(), filters};
+    if (test().on)
+        return answer(request);
+    QFileDialog dialog(parent);
+    return run(dialog, request);
+}
+
+Choice save(QWidget *parent, const QString &title, const QString &folder, const QString &fileName,
+            const QList<Filter> &filters, const QString &defaultSuffix)
+{
+    const Request request{Kind::Save, title, folder, fileName, filters};
+    if (test().on)
+        return answer(request);
+    QFileDialog dialog(parent);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return run(dialog, request);
+}
+
+QString getOpenFileName(QWidget *parent, const QString &title, const QString &folder,
+                        const QList<Filter> &filters)
+{
+    return open(parent, title, folder, filters).path;
 }
 
 void setTestMode(bool on)
@@ -68,9 +108,9 @@ void setTestMode(bool on)
     test().on = on;
 }
 
-void setNextFileName(const QString &path)
+void setNextFileName(const QString &path, int filter)
 {
-    test().names.enqueue(path);
+    test().choices.enqueue({path, filter});
 }
 
 QList<Request> takeRequests()

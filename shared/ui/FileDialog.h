@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 // Every file dialog of the programs goes through here, so that tests can
@@ -11,28 +12,56 @@ namespace FileDialog {
 
 enum class Kind { Open, Save };
 
+// One entry of the dialog's file-type list: the label the user reads and the
+// patterns it shows, "*.tst" or "*.gift *.txt".
+struct Filter {
+    QString label;
+    QString patterns;
+
+    bool operator==(const Filter &) const = default;
+};
+
+// The test file's one entry, "Файлы теста".
+Filter testFilter();
+
 struct Request {
     Kind kind;
     QString title;
     QString folder;   // the folder the dialog opens in
     QString fileName; // the name preset in the dialog, empty for none
-    QString filter;
+    QList<Filter> filters;
 };
 
-// An open dialog; the chosen file need not exist. Empty when cancelled.
-QString getOpenFileName(QWidget *parent, const QString &title, const QString &folder,
-                        const QString &filter);
+// What the user chose: the path, empty when cancelled, and the index of the
+// file-type entry selected when the dialog closed.
+struct Choice {
+    QString path;
+    int filter = 0;
+
+    bool isEmpty() const { return path.isEmpty(); }
+};
+
+// An open dialog; the chosen file need not exist.
+Choice open(QWidget *parent, const QString &title, const QString &folder,
+            const QList<Filter> &filters);
 
 // A save dialog that asks before replacing a file and adds defaultSuffix to a
-// name typed without an extension. Empty when cancelled.
-QString getSaveFileName(QWidget *parent, const QString &title, const QString &folder,
-                        const QString &fileName, const QString &filter,
-                        const QString &defaultSuffix);
+// name typed without an extension.
+Choice save(QWidget *parent, const QString &title, const QString &folder, const QString &fileName,
+            const QList<Filter> &filters, const QString &defaultSuffix);
+
+// The path alone, for dialogs whose file-type entry does not matter.
+QString getOpenFileName(QWidget *parent, const QString &title, const QString &folder,
+                        const QList<Filter> &filters);
+
+// Sets up a real dialog for the request: the entries show their labels only,
+// as the programs name them.
+void configure(QFileDialog &dialog, const Request &request);
 
 // Test mode: dialogs are not shown but recorded, and answered with the next
-// queued name, or cancelled when none is queued.
+// queued choice, or cancelled when none is queued.
 void setTestMode(bool on);
-void setNextFileName(const QString &path);
+void setNextFileName(const QString &path, int filter = 0);
 QList<Request> takeRequests();
 
 } // namespace FileDialog

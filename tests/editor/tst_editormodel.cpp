@@ -480,10 +480,10 @@ void TestEditorModel::picture()
     QCOMPARE(r.title, QStringLiteral("Загрузить рисунок"));
     QCOMPARE(r.folder, e.dir.path() + "/Picture/");
     QVERIFY(r.fileName.isEmpty());
-    const QStringList filters = r.filter.split(QStringLiteral(";;"));
-    QCOMPARE(filters.size(), 2);
-    QVERIFY(filters.at(0).endsWith(QStringLiteral("(*.jpg)")));
-    QVERIFY(filters.at(1).endsWith(QStringLiteral("(*.jpeg)")));
+    const QList<FileDialog::Filter> pictures{
+        {QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("*.jpg")},
+        {QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("*.jpeg")}};
+    QCOMPARE(r.filters, pictures);
 }
 
 void TestEditorModel::pictureCancelledChangesNothing()

@@ -175,7 +175,7 @@ void TestRunnerWindows::cancelledChoiceEndsTheProgram()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().title, QStringLiteral("Загрузить файл теста"));
     QCOMPARE(requests.first().folder, m_dir.path() + QStringLiteral("/Tests/"));
-    QCOMPARE(requests.first().filter, QStringLiteral("Файлы теста (*.tst)"));
+    QCOMPARE(requests.first().filters, (QList<FileDialog::Filter>{{"Файлы теста", "*.tst"}}));
     QVERIFY(!w.isVisible());
     QVERIFY(MessageBox::takeShown().isEmpty());
     QVERIFY(!w.FormRegimTesta);

@@ -90,22 +90,31 @@ void TestShortStr::windows1251Bytes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("missing");
 
-    QTest::newRow("latin") << QStringLiteral("Test 1") << QByteArray("Test 1");
-    QTest::newRow("cyrillic") << QStringLiteral("Ёж ёж Яя") << QByteArray("\xA8\xE6 \xB8\xE6 \xDF\xFF");
-    QTest::newRow("no byte: euro sign exists") << QStringLiteral("€") << QByteArray("\x88");
-    QTest::newRow("no byte: CJK") << QStringLiteral("a中b") << QByteArray("a?b");
-    QTest::newRow("no byte: emoji is one character") << QStringLiteral("a😀b") << QByteArray("a?b");
-    QTest::newRow("control SUB stays SUB") << QStringLiteral("a\x1A") << QByteArray("a\x1A");
+    QTest::newRow("latin") << QStringLiteral("Test 1") << QByteArray("Test 1") << QString();
+    QTest::newRow("cyrillic") << QStringLiteral("Ёж ёж Яя") << QByteArray("\xA8\xE6 \xB8\xE6 \xDF\xFF")
+                              << QString();
+    QTest::newRow("euro sign and dashes exist") << QStringLiteral("€–—№") << QByteArray("\x88\x96\x97\xB9")
+                                                << QString();
+    QTest::newRow("no byte: CJK") << QStringLiteral("a中b") << QByteArray("a?b") << QStringLiteral("中");
+    QTest::newRow("no byte: emoji is one character") << QStringLiteral("a😀b") << QByteArray("a?b")
+                                                     << QStringLiteral("😀");
+    QTest::newRow("no byte: mathematics, each named once")
+        << QStringLiteral("7 × 8 ÷ 2 ≤ √x ≥ 7 × 1") << QByteArray("7 ? 8 ? 2 ? ?x ? 7 ? 1")
+        << QStringLiteral("×÷≤√≥");
+    QTest::newRow("control SUB stays SUB") << QStringLiteral("a\x1A") << QByteArray("a\x1A") << QString();
 }
 
 void TestShortStr::windows1251Bytes()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, missing);
     TVopros q = zeroRecord<TVopros>();
     q.Vopros.assign(text);
     QCOMPARE(q.Vopros.bytes(), bytes);
+    QCOMPARE(Cp1251::unrepresentable(text), missing);
 }
 
 void TestShortStr::lineBreaksAreCrLfInTheRecord()

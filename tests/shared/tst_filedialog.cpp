@@ -1,0 +1,65 @@
+// The real file dialogs show each file-type entry by its label alone.
+#include "FileDialog.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTest>
+
+class TestFileDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void entriesShowTheirLabels_data();
+    void entriesShowTheirLabels();
+    void savePresetsNameAndKeepsStandardTitle();
+};
+
+using Filters = QList<FileDialog::Filter>;
+
+void TestFileDialog::entriesShowTheirLabels_data()
+{
+    QTest::addColumn<Filters>("filters");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("test file") << Filters{FileDialog::testFilter()}
+                               << QStringList{"Файлы теста"};
+    const Filters pictures{{"JPEG Image File (*.jpg)", "*.jpg"},
+                           {"JPEG Image File (*.jpeg)", "*.jpeg"}};
+    QTest::newRow("pictures") << pictures
+                              << QStringList{"JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)"};
+}
+
+void TestFileDialog::entriesShowTheirLabels()
+{
+    QFETCH(Filters, filters);
+    QFETCH(QStringList, shown);
+
+    QFileDialog dialog;
+    FileDialog::configure(dialog, {FileDialog::Kind::Open, "Загрузить", QDir::tempPath(), {},
+                                   filters});
+    auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(combo);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, shown);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Загрузить"));
+}
+
+void TestFileDialog::savePresetsNameAndKeepsStandardTitle()
+{
+    QFileDialog standard;
+    standard.setAcceptMode(QFileDialog::AcceptSave);
+    const QString title = standard.windowTitle();
+    QVERIFY(!title.isEmpty());
+
+    QFileDialog dialog;
+    FileDialog::configure(dialog, {FileDialog::Kind::Save, QString(), QDir::tempPath(),
+                                   QDir::tempPath() + "/Физика.tst", {FileDialog::testFilter()}});
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/Физика.tst")));
+    QCOMPARE(dialog.windowTitle(), title);
+}
+
+QTEST_MAIN(TestFileDialog)
+#include "tst_filedialog.moc"
