@@ -81,15 +81,15 @@ TFormVxod::TFormVxod(QWidget *parent) : QWidget(parent)
 void TFormVxod::ButtonNextClick()
 {
     if (EditFam->text().isEmpty()) {
-        MessageBox::message(this, QStringLiteral("Введите фамилию!"));
+        MessageBox::messageOnScreen(QStringLiteral("Введите фамилию!"));
         return;
     }
     if (EditName->text().isEmpty()) {
-        MessageBox::message(this, QStringLiteral("Введите имя!"));
+        MessageBox::messageOnScreen(QStringLiteral("Введите имя!"));
         return;
     }
     if (EditOtch->text().isEmpty()) {
-        MessageBox::message(this, QStringLiteral("Введите отчество!"));
+        MessageBox::messageOnScreen(QStringLiteral("Введите отчество!"));
         return;
     }
 

@@ -26,9 +26,10 @@ QString programTitle()
     return QCoreApplication::applicationName();
 }
 
-Answer record(Kind kind, const QString &caption, const QString &text, Answer fallback)
+Answer record(Kind kind, const QString &caption, const QString &text, Answer fallback,
+              bool onScreen = false)
 {
-    test().shown.append({kind, caption, text});
+    test().shown.append({kind, caption, text, onScreen});
     return test().answers.isEmpty() ? fallback : test().answers.dequeue();
 }
 
@@ -63,6 +64,17 @@ void message(QWidget *parent, const QString &text)
         return;
     }
     run(parent, QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void messageOnScreen(const QString &text)
+{
+    if (test().on) {
+        record(Kind::Message, programTitle(), text, Answer::Ok, true);
+        return;
+    }
+    // Without a parent the toolkit centres the box on the screen; exec() still
+    // keeps every window of the program waiting for it.
+    run(nullptr, QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void error(QWidget *parent, const QString &text)

@@ -21,9 +21,12 @@ struct Shown {
     Kind kind;
     QString caption;
     QString text;
+    bool onScreen = false; // centred on the screen rather than on its window
 };
 
 void message(QWidget *parent, const QString &text);
+// The same, centred on the screen: the box belongs to no window.
+void messageOnScreen(const QString &text);
 void error(QWidget *parent, const QString &text);
 Answer askYesNo(QWidget *parent, const QString &caption, const QString &text);
 Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text);

@@ -146,6 +146,7 @@ void TestRunnerWindows::registrationChecks()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, message);
     QCOMPARE(shown.first().kind, MessageBox::Kind::Message);
+    QVERIFY(shown.first().onScreen); // centred on the screen, not on the window
     QVERIFY(FileDialog::takeRequests().isEmpty());
     QVERIFY(w.isVisible());
     QCOMPARE(w.EditFam->text(), fam);
