@@ -299,7 +299,7 @@ QString EditorModel::defaultFileName() const
 {
     // The name box lets no such character in; a name loaded from a foreign
     // file may still hold one, and must not lead out of Tests.
-    return testsDir() + QLatin1Char('/') + safeFileNamePart(m_view.nameText())
+    return testsDir() + QLatin1Char('/') + safeFileName(m_view.nameText())
            + QStringLiteral(".tst");
 }
 

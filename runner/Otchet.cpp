@@ -7,12 +7,12 @@
 #include "RecordFile.h"
 #include "Report.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
-#include <optional>
 
 TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, Clock clock)
     : QDialog(owner), m_rezult(rezult), m_clock(std::move(clock))
@@ -72,15 +72,6 @@ void TFormOtchet::showEvent(QShowEvent *event)
 
 void TFormOtchet::FormShow()
 {
-    const QString dir = programDir();
-    std::optional<AtomicWriter> textReport;
-    try {
-        textReport.emplace(Report::textReportPath(dir, m_rezult, m_clock().time()));
-    } catch (const FileError &e) {
-        MessageBox::error(this, e.boxText());
-        return;
-    }
-
     LabelClient->setText(Report::clientLine(m_rezult));
     LabelClient->adjustSize();
     ListBoxResult->clear();
@@ -92,18 +83,26 @@ void TFormOtchet::FormShow()
     LabelProcent->setText(Report::percentText(m_rezult.Procent));
     LabelProcent->adjustSize();
 
-    // The text report is put in place on every path, also when the results
-    // file fails, so that what was written reaches the disk.
+    // The two files do not depend on each other: whatever happens to the text
+    // report, the result record is written, and each failure names its file.
+    const QString dir = programDir();
     try {
-        textReport->write(Report::textReportBytes(Report::textReportLines(m_rezult, m_clock())));
-        writeResults(resultsFilePath(dir, m_rezult.Fam.text(), m_clock().time()), m_rezult);
+        m_resultsPath =
+            writeResults(resultsFilePath(dir, m_rezult.Fam.text(), m_clock().time()), m_rezult);
     } catch (const FileError &e) {
-        MessageBox::error(this, e.boxText());
+        MessageBox::error(this, QStringLiteral("Результаты тестирования не записаны в файл "
+                                               "«%1»: %2 Сообщите об этом учителю.")
+                                    .arg(QDir::toNativeSeparators(e.path()), e.boxText()));
     }
     try {
-        textReport->commit();
+        const QDateTime now = m_clock();
+        m_textReportPath = writeNewFile(
+            Report::textReportPath(dir, m_rezult, now.time()),
+            Report::textReportBytes(Report::textReportLines(m_rezult, now)));
     } catch (const FileError &e) {
-        MessageBox::error(this, e.boxText());
+        MessageBox::error(this, QStringLiteral("Текстовый отчёт не записан в файл «%1»: %2 "
+                                               "Сообщите об этом учителю.")
+                                    .arg(QDir::toNativeSeparators(e.path()), e.boxText()));
     }
 }
 

@@ -28,6 +28,10 @@ public:
 
     static void ListBoxResultKeyPress(QChar &key);
 
+    // Where the two files went; empty when a file could not be written.
+    const QString &resultsPath() const { return m_resultsPath; }
+    const QString &textReportPath() const { return m_textReportPath; }
+
 public slots:
     void FormShow();
     void ButtonExitClick();
@@ -40,4 +44,6 @@ private:
     TRezult &m_rezult;
     Clock m_clock;
     bool m_shown = false;
+    QString m_resultsPath;
+    QString m_textReportPath;
 };

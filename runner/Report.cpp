@@ -59,10 +59,17 @@ QStringList textReportLines(const TRezult &rezult, const QDateTime &now, const Q
 QString textReportPath(const QString &programDir, const TRezult &rezult, const QTime &time,
                        const QLocale &locale)
 {
-    const QString name = QStringLiteral("Rezult_") + rezult.Fam.text() + QLatin1Char('_')
-                         + rezult.Name.text() + QLatin1Char('_') + rezult.Otch.text()
-                         + QLatin1Char('_') + longTimeText(time, locale);
-    return programDir + QLatin1Char('/') + safeFileNamePart(name) + QStringLiteral(".txt");
+    // Three names of 30 letters that take several bytes each on disk would make
+    // a name the file system refuses: the names are shortened until it fits.
+    const QString head = QStringLiteral("Rezult_");
+    const QString tail =
+        QLatin1Char('_') + safeFileNamePart(longTimeText(time, locale)) + QStringLiteral(".txt");
+    const QStringList names =
+        fitNameParts(head,
+                     {safeFileNamePart(rezult.Fam.text()), safeFileNamePart(rezult.Name.text()),
+                      safeFileNamePart(rezult.Otch.text())},
+                     tail);
+    return programDir + QLatin1Char('/') + head + names.join(QLatin1Char('_')) + tail;
 }
 
 QByteArray textReportBytes(const QStringList &lines)

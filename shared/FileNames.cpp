@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include <QFile>
+
 namespace {
 
 // Drops the time-zone fields ("t", "tt", ...) from a QTime format, with the
@@ -32,6 +34,34 @@ QString safeFileNamePart(const QString &text)
     return out;
 }
 
+QString safeFileName(const QString &name)
+{
+    QString out = safeFileNamePart(name);
+    if (out.startsWith(QLatin1Char('.')))
+        out[0] = QLatin1Char('-');
+    return out;
+}
+
+QStringList fitNameParts(const QString &head, QStringList parts, const QString &tail,
+                         int maxBytes)
+{
+    const auto bytes = [](const QString &s) { return QFile::encodeName(s).size(); };
+    const auto total = [&] { return bytes(head + parts.join(QLatin1Char('_')) + tail); };
+    while (total() > maxBytes) {
+        qsizetype longest = -1;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (!parts.at(i).isEmpty() && (longest < 0 || bytes(parts.at(i)) > bytes(parts.at(longest))))
+                longest = i;
+        }
+        if (longest < 0)
+            break;
+        QString &part = parts[longest];
+        // A whole character: a surrogate pair goes as one.
+        part.chop(part.size() >= 2 && part.back().isLowSurrogate() ? 2 : 1);
+    }
+    return parts;
+}
+
 QString longTimeText(const QTime &time, const QLocale &locale)
 {
     return locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
@@ -41,6 +71,6 @@ QString resultsFilePath(const QString &programDir, const QString &fam, const QTi
                         const QLocale &locale)
 {
     return programDir + QStringLiteral("/Rezult/")
-           + safeFileNamePart(fam + QLatin1Char('_') + longTimeText(time, locale))
+           + safeFileName(fam + QLatin1Char('_') + longTimeText(time, locale))
            + QStringLiteral(".tst");
 }

@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
+#include <utility>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FileError::FileError(Cause cause, int systemError, const QString &path)
@@ -25,6 +27,13 @@ QString FileError::message() const
         return QStringLiteral("File access denied");
     case Cause::ReadBeyondEnd:
         return QStringLiteral("Read beyond end of file");
+    case Cause::FolderNotWritable:
+        return QStringLiteral("Файл «%1» не сохранён: в папке «%2» нельзя создавать файлы, "
+                              "а без временного файла запись небезопасна. Прежний файл остался "
+                              "без изменений. Сохраните тест в другую папку или попросите "
+                              "разрешить запись в эту папку")
+            .arg(QFileInfo(m_path).fileName(), QDir::toNativeSeparators(
+                                                   QFileInfo(m_path).absolutePath()));
     case Cause::Other:
         break;
     }
@@ -56,31 +65,227 @@ FileError FileError::fromErrno(int systemError, const QString &path)
 
 namespace {
 
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// A file descriptor closed on every path; close() reports what the last
+// flush to a network folder may only say there.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+
+    int get() const { return m_fd; }
+    int close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
 void readWhole(const QString &path, void *record, std::size_t size)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Non-blocking, so that a named pipe does not hold the program at the open.
+    Fd file(::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
         throw FileError::fromErrno(errno, path);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0)
+        throw FileError::fromErrno(errno, path);
+    if (S_ISDIR(st.st_mode))
+        throw FileError::fromErrno(EISDIR, path);
+    if (!S_ISREG(st.st_mode))
+        throw FileError::fromErrno(EINVAL, path);
 
     auto *out = static_cast<char *>(record);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, out + done, size - done);
+        const ssize_t n = ::read(file.get(), out + done, size - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            throw FileError::fromErrno(err, path);
+            throw FileError::fromErrno(errno, path);
         }
-        if (n == 0) {
-            ::close(fd);
+        if (n == 0)
             throw FileError(FileError::Cause::ReadBeyondEnd, 0, path);
-        }
         done += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Makes the folder's new entry as durable as the file's bytes. A file system
+// that cannot sync a folder says so with EINVAL; that is no failure.
+void syncFolder(const QString &folder, const QString &path)
+{
+    Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return;
+    if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        throw FileError::fromErrno(errno, path);
+}
+
+// The bytes in a temporary file beside the target, on disk and closed; the
+// file is removed again unless it was given its name.
+class TempFile {
+public:
+    TempFile(const QString &target, bool replacing) : m_target(target)
+    {
+        const QFileInfo info(target);
+        m_folder = info.absolutePath();
+        // A short hidden name, so that it fits wherever the target fits.
+        QByteArray pattern = native(m_folder + QStringLiteral("/.lab-XXXXXX"));
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            if (replacing && info.exists() && (err == EACCES || err == EPERM))
+                throw FileError(FileError::Cause::FolderNotWritable, err, target);
+            throw FileError::fromErrno(err, target);
+        }
+        m_fd = fd;
+        m_path = pattern;
+    }
+
+    ~TempFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    const QByteArray &path() const { return m_path; }
+    const QString &folder() const { return m_folder; }
+
+    // Every byte written, synced and closed, or a FileError naming the target.
+    void write(const QByteArray &bytes, mode_t mode)
+    {
+        const char *data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, data, static_cast<std::size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                fail(n < 0 ? errno : ENOSPC);
+            data += n;
+            left -= n;
+        }
+        if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0)
+            fail(errno);
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0)
+            fail(errno);
+    }
+
+    // The temporary file has become the target or is gone: nothing to remove.
+    void given() { m_path.clear(); }
+
+    [[noreturn]] void fail(int err) const { throw FileError::fromErrno(err, m_target); }
+
+private:
+    QString m_target;
+    QString m_folder;
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+void checkFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty() || !info.absoluteDir().exists())
+        throw FileError(FileError::Cause::InvalidFilename, ENOENT, path);
+}
+
+// "Иванов_13-05-07.tst" as "Иванов_13-05-07_2.tst" for n = 2.
+QString numbered(const QString &path, int n)
+{
+    if (n == 1)
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > slash + 1 ? dot : path.size();
+    return path.left(at) + QLatin1Char('_') + QString::number(n) + path.mid(at);
+}
+
+enum class Placed { Yes, NameTaken };
+
+// Gives the temporary file the name without replacing a file of that name.
+// A hard link does it on most file systems, a no-replace rename on those
+// without links; where neither works, the name is reserved by an exclusive
+// create and then taken by a rename.
+Placed placeWithoutReplacing(TempFile &temp, const QString &name)
+{
+    const QByteArray target = native(name);
+    if (::link(temp.path().constData(), target.constData()) == 0) {
+        ::unlink(temp.path().constData());
+        temp.given();
+        return Placed::Yes;
+    }
+    int err = errno;
+    if (err == EEXIST)
+        return Placed::NameTaken;
+    if (err != EPERM && err != EOPNOTSUPP && err != ENOSYS && err != EMLINK)
+        temp.fail(err);
+
+    if (::renameat2(AT_FDCWD, temp.path().constData(), AT_FDCWD, target.constData(),
+                    RENAME_NOREPLACE)
+        == 0) {
+        temp.given();
+        return Placed::Yes;
+    }
+    err = errno;
+    if (err == EEXIST)
+        return Placed::NameTaken;
+    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP)
+        temp.fail(err);
+
+    Fd reserved(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (reserved.get() < 0) {
+        if (errno == EEXIST)
+            return Placed::NameTaken;
+        temp.fail(errno);
+    }
+    reserved.close();
+    if (::rename(temp.path().constData(), target.constData()) != 0) {
+        err = errno;
+        ::unlink(target.constData());
+        temp.fail(err);
+    }
+    temp.given();
+    return Placed::Yes;
+}
+
+void checkReplaceable(const QString &path)
+{
+    // The file is replaced by a rename; a read-only file or a folder in its
+    // place must refuse that as an in-place write would, also for root.
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    constexpr auto anyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.isDir() || !(info.permissions() & anyWrite) || !info.isWritable())
+        throw FileError(FileError::Cause::AccessDenied, EACCES, path);
 }
 
 } // namespace
@@ -92,68 +297,44 @@ void readTest(const QString &path, TTest &test)
     test = buffer;
 }
 
-AtomicWriter::AtomicWriter(const QString &path) : m_path(path)
+void replaceFile(const QString &path, const QByteArray &bytes)
 {
-    const QFileInfo info(path);
-    if (info.fileName().isEmpty() || !info.absoluteDir().exists())
-        throw FileError(FileError::Cause::InvalidFilename, ENOENT, path);
-    // The file is replaced by a rename; a read-only file or a folder in its
-    // place must refuse that as an in-place write would.
-    if (info.exists() && (info.isDir() || !(info.permissions() & QFileDevice::WriteOwner)))
-        throw FileError(FileError::Cause::AccessDenied, EACCES, path);
+    checkFolder(path);
+    checkReplaceable(path);
+    struct stat st {};
+    const bool exists = ::stat(native(path).constData(), &st) == 0;
 
-    m_file = std::make_unique<QSaveFile>(path);
-    errno = 0;
-    if (!m_file->open(QIODevice::WriteOnly))
-        fail();
+    TempFile temp(path, true);
+    temp.write(bytes, exists ? (st.st_mode & 07777) : newFileMode());
+    if (::rename(temp.path().constData(), native(path).constData()) != 0)
+        temp.fail(errno);
+    temp.given();
+    syncFolder(temp.folder(), path);
 }
 
-AtomicWriter::~AtomicWriter()
+QString writeNewFile(const QString &path, const QByteArray &bytes)
 {
-    if (m_file && !m_committed)
-        m_file->cancelWriting();
-}
-
-void AtomicWriter::write(const QByteArray &bytes)
-{
-    errno = 0;
-    if (m_file->write(bytes) != bytes.size())
-        fail();
-}
-
-void AtomicWriter::commit()
-{
-    errno = 0;
-    if (!m_file->commit()) {
-        m_committed = true; // QSaveFile has dropped its temporary file
-        fail();
+    checkFolder(path);
+    TempFile temp(path, false);
+    temp.write(bytes, newFileMode());
+    // A class ending at the time limit writes many files of one name at once.
+    constexpr int MaxNumber = 100000;
+    for (int n = 1; n <= MaxNumber; ++n) {
+        const QString name = numbered(path, n);
+        if (placeWithoutReplacing(temp, name) == Placed::Yes) {
+            syncFolder(temp.folder(), name);
+            return name;
+        }
     }
-    m_committed = true;
+    temp.fail(EEXIST);
 }
-
-void AtomicWriter::fail()
-{
-    const int err = errno;
-    throw FileError::fromErrno(err ? err : EIO, m_path);
-}
-
-namespace {
-
-void writeRecord(const QString &path, const void *record, std::size_t size)
-{
-    AtomicWriter file(path);
-    file.write(QByteArray(static_cast<const char *>(record), static_cast<qsizetype>(size)));
-    file.commit();
-}
-
-} // namespace
 
 void writeTest(const QString &path, const TTest &test)
 {
-    writeRecord(path, &test, sizeof test);
+    replaceFile(path, QByteArray(reinterpret_cast<const char *>(&test), sizeof test));
 }
 
-void writeResults(const QString &path, const TRezult &rezult)
+QString writeResults(const QString &path, const TRezult &rezult)
 {
-    writeRecord(path, &rezult, sizeof rezult);
+    return writeNewFile(path, QByteArray(reinterpret_cast<const char *>(&rezult), sizeof rezult));
 }

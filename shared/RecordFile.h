@@ -2,11 +2,8 @@
 
 #include "Records.h"
 
+#include <QByteArray>
 #include <QString>
-
-#include <memory>
-
-class QSaveFile;
 
 #include <stdexcept>
 
@@ -14,7 +11,15 @@ class QSaveFile;
 // ("File not found", "I/O error 28", ...); boxText() adds the full stop.
 class FileError : public std::runtime_error {
 public:
-    enum class Cause { FileNotFound, InvalidFilename, AccessDenied, ReadBeyondEnd, Other };
+    enum class Cause {
+        FileNotFound,
+        InvalidFilename,
+        AccessDenied,
+        ReadBeyondEnd,
+        // The folder refuses the temporary file that replacing a file needs.
+        FolderNotWritable,
+        Other
+    };
 
     FileError(Cause cause, int systemError, const QString &path);
 
@@ -34,33 +39,24 @@ private:
 };
 
 // Replaces the record by the first 102,756 bytes of the file. The file is
-// opened for reading only; on failure the record is left as it was.
+// opened for reading only; on failure the record is left as it was. Anything
+// but a regular file (a folder, a named pipe, a device) is refused at once.
 void readTest(const QString &path, TTest &test);
 
-// Writes the whole record atomically; a failed write leaves any earlier file intact.
+// Writes the whole record in place of the file at path: the bytes go to a
+// temporary file beside it, reach the disk, and only then take the file's
+// name. A failure at any step leaves the earlier file as it was.
 void writeTest(const QString &path, const TTest &test);
 
-// Writes one attempt's result record (1088 bytes) atomically.
-void writeResults(const QString &path, const TRezult &rezult);
+// Writes one attempt's result record (1088 bytes) as a new file and returns
+// its path. An earlier file is never replaced: see writeNewFile.
+QString writeResults(const QString &path, const TRezult &rezult);
 
-// A file written through a temporary one and put in place by commit(), so an
-// interrupted write never destroys the file that was there. Without commit()
-// nothing is put in place. Every failure is thrown as a FileError.
-class AtomicWriter {
-public:
-    explicit AtomicWriter(const QString &path);
-    ~AtomicWriter();
-    AtomicWriter(const AtomicWriter &) = delete;
-    AtomicWriter &operator=(const AtomicWriter &) = delete;
+// Writes bytes to a file of their own and returns its path. When the name is
+// taken, "_2", "_3", ... goes before the extension until a free name is found.
+// The file takes its name only once every byte is on disk, so a program killed
+// at any moment leaves the whole file or nothing under that name.
+QString writeNewFile(const QString &path, const QByteArray &bytes);
 
-    void write(const QByteArray &bytes);
-    void commit();
-    bool committed() const { return m_committed; }
-
-private:
-    [[noreturn]] void fail();
-
-    QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
-    bool m_committed = false;
-};
+// Writes bytes in place of the file at path, as writeTest does.
+void replaceFile(const QString &path, const QByteArray &bytes);

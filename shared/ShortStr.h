@@ -33,7 +33,9 @@ struct ShortStr {
     // Text as the user sees it: line breaks become CR LF, then Windows-1251.
     void assign(const QString &text) { assignBytes(Cp1251::encode(toRecordLineBreaks(text))); }
 
-    QByteArray bytes() const { return QByteArray(Text, Length); }
+    // The text bytes. A length byte above the capacity (a damaged file) reads
+    // as the capacity's worth: nothing past the field is ever looked at.
+    QByteArray bytes() const { return QByteArray(Text, std::min<int>(Length, N)); }
 
     // The stored text with CR LF shown as plain line breaks again.
     QString text() const { return fromRecordLineBreaks(Cp1251::decode(bytes())); }

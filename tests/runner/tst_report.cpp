@@ -30,6 +30,8 @@ private slots:
     void answerLines();
     void textReportBytes();
     void textReportPathIsOneFileBesideTheProgram();
+    void textReportNameFitsTheFileSystem_data();
+    void textReportNameFitsTheFileSystem();
 };
 
 void TestReport::percentages_data()
@@ -122,6 +124,38 @@ void TestReport::textReportPathIsOneFileBesideTheProgram()
     r.Otch.assign(QStringLiteral("a/b"));
     QCOMPARE(Report::textReportPath("/lab", r, QTime(9, 0, 0), QLocale("ru_RU")),
              QStringLiteral("/lab/Rezult_..-..-etc_Иван_a-b_09-00-00.txt"));
+}
+
+void TestReport::textReportNameFitsTheFileSystem_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<int>("fam");
+    QTest::addColumn<int>("name");
+    QTest::addColumn<int>("otch");
+
+    // "Я" takes 2 bytes on disk: three names of 30 fit as they are.
+    QTest::newRow("two-byte letters") << "Я" << 30 << 30 << 30;
+    // "№" takes 3 bytes: 270 bytes of names alone; the longest part goes first.
+    QTest::newRow("three-byte letters") << "№" << 25 << 25 << 25;
+}
+
+void TestReport::textReportNameFitsTheFileSystem()
+{
+    QFETCH(QString, letter);
+    QFETCH(int, fam);
+    QFETCH(int, name);
+    QFETCH(int, otch);
+
+    TRezult r = rezultOf({true});
+    r.Fam.assign(letter.repeated(30));
+    r.Name.assign(letter.repeated(30));
+    r.Otch.assign(letter.repeated(30));
+    const QString path = Report::textReportPath("/lab", r, QTime(13, 5, 7), QLocale("ru_RU"));
+    const QString expected = "Rezult_" + letter.repeated(fam) + '_' + letter.repeated(name) + '_'
+                             + letter.repeated(otch) + "_13-05-07.txt";
+    QCOMPARE(path, "/lab/" + expected);
+    // Room is left for the number a taken name receives.
+    QVERIFY(QFile::encodeName(expected).size() <= 255 - 6);
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -435,7 +435,11 @@ void TestRunnerWindows::reportWithoutRezultFolder()
     TFormOtchet report(r, nullptr, [at] { return at; });
     report.show();
 
-    QCOMPARE(MessageBox::takeShownTexts(), QStringList{QStringLiteral("Invalid filename.")});
+    const QStringList shown = MessageBox::takeShownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(QStringLiteral("Результаты тестирования не записаны в файл «"))
+                 && shown.first().contains(QStringLiteral("Rezult/Иванов_13-05-07.tst»: Invalid filename.")),
+             qPrintable(shown.first()));
     QCOMPARE(report.LabelClient->text(), QStringLiteral("Иванов, Иван, Иванович"));
     QCOMPARE(report.ListBoxResult->count(), 2);
     QCOMPARE(report.ListBoxResult->item(0)->text(),

@@ -24,10 +24,14 @@ void TestFileNames::resultsPath_data()
     QTest::addColumn<QString>("path");
 
     QTest::newRow("plain") << "Иванов" << "/lab/Rezult/Иванов_13-05-07.tst";
-    QTest::newRow("climbing out") << "../x" << "/lab/Rezult/..-x_13-05-07.tst";
+    QTest::newRow("climbing out") << "../x" << "/lab/Rezult/-.-x_13-05-07.tst";
     QTest::newRow("absolute") << "/etc/passwd" << "/lab/Rezult/-etc-passwd_13-05-07.tst";
     QTest::newRow("windows path") << "C:\\x" << "/lab/Rezult/C--x_13-05-07.tst";
     QTest::newRow("blank") << " " << "/lab/Rezult/ _13-05-07.tst";
+    // A leading dot would hide the file; dots elsewhere stay.
+    QTest::newRow("hidden") << "..x" << "/lab/Rezult/-.x_13-05-07.tst";
+    QTest::newRow("one dot") << "." << "/lab/Rezult/-_13-05-07.tst";
+    QTest::newRow("inner dot") << "Д.Артаньян" << "/lab/Rezult/Д.Артаньян_13-05-07.tst";
 }
 
 void TestFileNames::resultsPath()

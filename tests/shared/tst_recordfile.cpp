@@ -1,11 +1,17 @@
 #include "BusyTest.h"
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "RecordFile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +29,7 @@ class TestRecordFile : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void roundTripIsByteIdentical();
     void layoutInTheFile();
     void twoLineTextReadsBackOnTwoLines();
@@ -33,8 +40,14 @@ private slots:
     void readOnlyTestFileReads();
     void writeFailures_data();
     void writeFailures();
-    void failedWriteKeepsTheFileThatWasThere();
+    void folderRefusingTheTemporaryFile_data();
+    void folderRefusingTheTemporaryFile();
     void resultsFileLayout();
+    void newFileNeverReplacesAnother_data();
+    void newFileNeverReplacesAnother();
+    void thirtyWritersOfOneNameAtOnce();
+    void writeCutShortLeavesNothingUnderTheName();
+    void replacedFileKeepsItsPermissions();
 
 private:
     QTemporaryDir m_dir;
@@ -44,6 +57,13 @@ private:
 void TestRecordFile::init()
 {
     QVERIFY(m_dir.isValid());
+}
+
+// Every test starts from an empty folder.
+void TestRecordFile::cleanup()
+{
+    QDir(m_dir.path()).removeRecursively();
+    QDir().mkpath(m_dir.path());
 }
 
 void TestRecordFile::roundTripIsByteIdentical()
@@ -135,6 +155,9 @@ void TestRecordFile::readFailures_data()
     QTest::newRow("a file where a folder should be") << "plain/t.tst" << "Invalid filename";
     QTest::newRow("a folder") << "folder.tst" << "File access denied";
     QTest::newRow("a symbolic link loop") << "loop.tst" << "I/O error 40";
+    // Neither blocks the program nor reads as a test of zero bytes.
+    QTest::newRow("a named pipe") << "pipe.tst" << "I/O error 22";
+    QTest::newRow("a device") << "/dev/zero" << "I/O error 22";
 }
 
 void TestRecordFile::readFailures()
@@ -145,11 +168,12 @@ void TestRecordFile::readFailures()
     writeBytes(path("plain"), "x");
     QVERIFY(QDir(m_dir.path()).mkpath("folder.tst"));
     QFile::link(path("loop.tst"), path("loop.tst"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.tst")).constData(), 0644), 0);
 
     TTest inUse = busyTest(5, 3);
     const QByteArray before = bytesOf(inUse);
     try {
-        readTest(path(name), inUse);
+        readTest(name.startsWith('/') ? name : path(name), inUse);
         QFAIL("the read did not fail");
     } catch (const FileError &e) {
         QCOMPARE(e.message(), message);
@@ -198,24 +222,53 @@ void TestRecordFile::writeFailures()
     QVERIFY(!QFile::exists(path("no-such-folder")));
 }
 
-void TestRecordFile::failedWriteKeepsTheFileThatWasThere()
+// A teacher's share where files may be changed but none created: the write
+// needs its temporary file and says so in words, and the old test stays whole.
+// The writer runs under another user, since root is refused nothing.
+void TestRecordFile::folderRefusingTheTemporaryFile_data()
 {
-    const TTest good = busyTest(5, 3);
-    writeTest(path("good.tst"), good);
-    if (::geteuid() == 0)
-        QSKIP("root writes into read-only folders");
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    try {
-        writeTest(path("good.tst"), zeroRecord<TTest>());
-        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ExeOwner);
-        QFAIL("the write did not fail");
-    } catch (const FileError &e) {
-        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ExeOwner);
-        QCOMPARE(e.message(), QStringLiteral("File access denied"));
+    QTest::addColumn<bool>("folderWritable");
+    QTest::newRow("folder refuses new files") << false;
+    QTest::newRow("folder takes new files") << true;
+}
+
+void TestRecordFile::folderRefusingTheTemporaryFile()
+{
+    QFETCH(bool, folderWritable);
+    if (::geteuid() != 0)
+        QSKIP("changing to another user needs root (CI runs as root)");
+
+    QTemporaryDir share;
+    QVERIFY(share.isValid());
+    const QString probe = share.filePath("probe");
+    QVERIFY(QFile::copy(LAB_WRITE_PROBE, probe));
+    const QString folder = share.filePath("Тесты");
+    QVERIFY(QDir().mkpath(folder));
+    const QString test = folder + "/Физика.tst";
+    writeBytes(test, "old test");
+    QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(probe).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderWritable ? 0777 : 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(test).constData(), 0666), 0);
+
+    QProcess writer;
+    writer.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", probe, "test",
+                             test, "7"});
+    QVERIFY(writer.waitForFinished(60000));
+    const QString said = QString::fromUtf8(writer.readAllStandardOutput()).trimmed();
+    if (folderWritable) {
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(fileBytes(test), QByteArray(sizeof(TTest), '\x07'));
+    } else {
+        QCOMPARE(writer.exitCode(), 1);
+        QVERIFY2(said.startsWith("Файл «Физика.tst» не сохранён: в папке «" + folder
+                                 + "» нельзя создавать файлы"),
+                 qPrintable(said));
+        QVERIFY(said.contains("Прежний файл остался без изменений"));
+        QCOMPARE(fileBytes(test), QByteArray("old test"));
     }
-    QCOMPARE(fileBytes(path("good.tst")), bytesOf(good));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Физика.tst"});
 }
 
 void TestRecordFile::resultsFileLayout()
@@ -249,6 +302,129 @@ void TestRecordFile::resultsFileLayout()
     QCOMPARE(f.mid(124 + 12, 12), QByteArray("\x0C\x00\x00\x00\x02\x00\x00\x00\x01\x00\x00\x00", 12));
     // Entries 4 to 80 and the closing alignment stay zero.
     QCOMPARE(f.mid(124 + 3 * 12), QByteArray(1088 - 124 - 36, '\0'));
+}
+
+void TestRecordFile::newFileNeverReplacesAnother_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("written");
+
+    QTest::newRow("results file")
+        << "Иванов_13-05-07.tst"
+        << QStringList{"Иванов_13-05-07.tst", "Иванов_13-05-07_2.tst", "Иванов_13-05-07_3.tst"};
+    QTest::newRow("dots in the name")
+        << "Д.Артаньян_13.05.07.txt"
+        << QStringList{"Д.Артаньян_13.05.07.txt", "Д.Артаньян_13.05.07_2.txt",
+                       "Д.Артаньян_13.05.07_3.txt"};
+    QTest::newRow("no extension") << "отчёт" << QStringList{"отчёт", "отчёт_2", "отчёт_3"};
+}
+
+void TestRecordFile::newFileNeverReplacesAnother()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, written);
+
+    // A folder whose name has a dot must not take the number.
+    QVERIFY(QDir(m_dir.path()).mkpath("Rezult.old"));
+    const QString folder = m_dir.filePath("Rezult.old");
+    // Something already lies under the second name: it is skipped, not replaced.
+    QVERIFY(QDir(folder).mkpath(written.at(1)));
+    QStringList got;
+    for (int i = 0; i < 2; ++i)
+        got << QFileInfo(writeNewFile(folder + '/' + name, QByteArray(10 + i, 'a' + i))).fileName();
+    QCOMPARE(got, (QStringList{written.at(0), written.at(2)}));
+    QCOMPARE(fileBytes(folder + '/' + written.at(0)), QByteArray(10, 'a'));
+    QCOMPARE(fileBytes(folder + '/' + written.at(2)), QByteArray(11, 'b'));
+    QVERIFY(QFileInfo(folder + '/' + written.at(1)).isDir());
+    // Nothing else is left behind, not even a temporary file.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+// A class ending at the time limit on a shared folder: thirty runners write a
+// result of the same surname in the same second. Every one of them is kept.
+void TestRecordFile::thirtyWritersOfOneNameAtOnce()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath("Rezult"));
+    constexpr int Writers = 30;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int i = 0; i < Writers; ++i) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(LAB_WRITE_PROBE,
+                              {"results", m_dir.path(), "Иванов", QString::number(i)});
+    }
+    QSet<QString> paths;
+    for (auto &w : writers) {
+        QVERIFY(w->waitForFinished(60000));
+        QCOMPARE(w->exitCode(), 0);
+        paths.insert(QString::fromUtf8(w->readAllStandardOutput()).trimmed());
+    }
+    QCOMPARE(paths.size(), Writers);
+
+    const QDir rezult(m_dir.filePath("Rezult"));
+    const QStringList files = rezult.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(files.size(), Writers);
+    QSet<int> markers;
+    for (const QString &f : files) {
+        QVERIFY2(f == "Иванов_12-00-00.tst"
+                     || QRegularExpression("^Иванов_12-00-00_([2-9]|[12][0-9]|30)\\.tst$").match(f).hasMatch(),
+                 qPrintable(f));
+        QVERIFY(paths.contains(rezult.filePath(f)));
+        const QByteArray bytes = fileBytes(rezult.filePath(f));
+        QCOMPARE(bytes.size(), 1088);
+        TRezult r;
+        std::memcpy(&r, bytes.constData(), sizeof r);
+        QCOMPARE(r.Fam.text(), QStringLiteral("Иванов"));
+        markers.insert(int(r.Procent));
+    }
+    QCOMPARE(markers.size(), Writers);
+}
+
+// A full disk or a file-size limit: the write fails with the error box's text
+// and leaves no empty or cut file under the final name, and the earlier test
+// file keeps its bytes.
+void TestRecordFile::writeCutShortLeavesNothingUnderTheName()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath("Rezult"));
+    const QString folder = m_dir.filePath("Rezult");
+    const TTest old = busyTest(5, 3);
+    writeTest(path("old.tst"), old);
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(limit.isSet());
+        try {
+            writeResults(folder + "/Иванов_13-05-07.tst", zeroRecord<TRezult>());
+            QFAIL("a cut results file was reported as written");
+        } catch (const FileError &e) {
+            QCOMPARE(e.boxText(), QStringLiteral("I/O error 27."));
+        }
+        try {
+            writeTest(path("old.tst"), markedTest(7));
+            QFAIL("a cut test file was reported as written");
+        } catch (const FileError &e) {
+            QCOMPARE(e.boxText(), QStringLiteral("I/O error 27."));
+        }
+    }
+    QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(fileBytes(path("old.tst")), bytesOf(old));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.tst"});
+}
+
+// The file is replaced by a new one: it keeps the rights the teacher gave it,
+// and a new file gets the usual rights, not those of a private temporary file.
+void TestRecordFile::replacedFileKeepsItsPermissions()
+{
+    writeTest(path("shared.tst"), busyTest(5, 3));
+    QCOMPARE(::chmod(QFile::encodeName(path("shared.tst")).constData(), 0664), 0);
+    writeTest(path("shared.tst"), markedTest(3));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path("shared.tst")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0664));
+
+    const mode_t mask = ::umask(022);
+    const QString fresh = writeNewFile(path("new.txt"), "x");
+    ::umask(mask);
+    QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0644));
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)

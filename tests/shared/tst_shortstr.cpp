@@ -13,6 +13,7 @@ private slots:
     void windows1251Bytes();
     void lineBreaksAreCrLfInTheRecord();
     void everyByteValueReadsBackUnchanged();
+    void lengthAboveCapacityReadsOnlyTheField();
 };
 
 void TestShortStr::cutToCapacity_data()
@@ -140,6 +141,21 @@ void TestShortStr::everyByteValueReadsBackUnchanged()
     q.Vopros.assignBytes(all);
     q.Variant1.assign(q.Vopros.text());
     QCOMPARE(q.Variant1.bytes(), all);
+}
+
+void TestShortStr::lengthAboveCapacityReadsOnlyTheField()
+{
+    TTest t = zeroRecord<TTest>();
+    t.NameTest.assign(QStringLiteral("Физика 7 класс"));
+    t.NameTest.Length = 255;
+    t.KolMin = 'Z';
+    t.vopros(1).Vopros.assign(QStringLiteral("Вопрос"));
+    QCOMPARE(t.NameTest.bytes().size(), 30);
+    const QString name = t.NameTest.text();
+    QVERIFY(name.startsWith(QStringLiteral("Физика 7 класс")));
+    QCOMPARE(name.size(), 30);
+    QVERIFY(!name.contains(QLatin1Char('Z'))); // the minutes byte follows the field
+    QVERIFY(!name.contains(QStringLiteral("Вопрос")));
 }
 
 QTEST_GUILESS_MAIN(TestShortStr)
