@@ -57,6 +57,9 @@ Source parse(const QString &path)
             fail(QStringLiteral("line %1: no key").arg(lineNo));
         const QString key = line.left(colon).trimmed();
         const QString value = line.mid(colon + 1).trimmed();
+        // The test file is Windows-1251: a character it lacks would become "?".
+        if (const QString missing = Cp1251::unrepresentable(value); !missing.isEmpty())
+            fail(QStringLiteral("line %1: Windows-1251 has no %2").arg(lineNo).arg(missing));
 
         if (key == QStringLiteral("Название")) {
             src.test.NameTest.assign(value);

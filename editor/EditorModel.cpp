@@ -55,10 +55,36 @@ ShortStr<255> &EditorModel::field(int box)
     return box == EditorView::VoprosBox ? q.Vopros : q.variant(box);
 }
 
-void EditorModel::memoChange(int box)
+namespace {
+
+int fieldKey(int n, int box)
+{
+    return n * EditorView::BoxCount + box;
+}
+
+} // namespace
+
+void EditorModel::storeBox(int box)
 {
     // The whole text of the box, cut to 255 bytes by the field itself.
-    field(box).assign(m_view.memoText(box));
+    const QString text = m_view.memoText(box);
+    field(box).assign(text);
+    if (Cp1251::unrepresentable(text).isEmpty())
+        m_unencodable.remove(fieldKey(Tek, box));
+    else
+        m_unencodable.insert(fieldKey(Tek, box), ShortStr<255>::storedPart(text));
+}
+
+QString EditorModel::shownText(int n, int box) const
+{
+    const TVopros &q = Test.vopros(n);
+    return m_unencodable.value(fieldKey(n, box),
+                               (box == EditorView::VoprosBox ? q.Vopros : q.variant(box)).text());
+}
+
+void EditorModel::memoChange(int box)
+{
+    storeBox(box);
 }
 
 void EditorModel::MemoVoprosChange()
@@ -89,7 +115,7 @@ void EditorModel::MemoVariant4Change()
 void EditorModel::storeBoxes()
 {
     for (int box = 0; box < EditorView::BoxCount; ++box)
-        field(box).assign(m_view.memoText(box));
+        storeBox(box);
     Test.vopros(Tek).PravOtvet = TekOtvet;
 }
 
@@ -119,8 +145,21 @@ void EditorModel::ButtonPictureClick()
     // The bare file name, whichever separator the path uses.
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')),
                                    path.lastIndexOf(QLatin1Char('\\')));
-    m_view.setMemoText(EditorView::VoprosBox, path.mid(cut + 1));
-    field(EditorView::VoprosBox).assign(m_view.memoText(EditorView::VoprosBox));
+    const QString name = path.mid(cut + 1);
+    m_view.setMemoText(EditorView::VoprosBox, name);
+    storeBox(EditorView::VoprosBox);
+
+    // The name is kept as chosen; the runner shows a picture only for a name
+    // holding ".jpg" in small letters, and shows any other name as text.
+    if (!namesPicture(Test.vopros(Tek).Vopros)) {
+        MessageBox::message(
+            m_view.dialogParent(),
+            QStringLiteral("Программа тестирования показывает рисунок, только если имя файла "
+                           "содержит «.jpg» маленькими буквами. Вместо рисунка «%1» ученик "
+                           "увидит это имя как текст вопроса. Переименуйте файл так, чтобы его "
+                           "имя оканчивалось на «.jpg», и выберите рисунок снова.")
+                .arg(name));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -150,12 +189,10 @@ bool EditorModel::Proverka()
 
 void EditorModel::showQuestion(int n)
 {
-    const TVopros &q = Test.vopros(n);
     // Each text is copied out before the box's change handler stores it back.
-    m_view.setMemoText(EditorView::VoprosBox, q.Vopros.text());
-    for (int k = 1; k <= VariantCount; ++k)
-        m_view.setMemoText(k, q.variant(k).text());
-    const int prav = q.PravOtvet;
+    for (int box = 0; box < EditorView::BoxCount; ++box)
+        m_view.setMemoText(box, shownText(n, box));
+    const int prav = Test.vopros(n).PravOtvet;
     if (prav >= 1 && prav <= VariantCount)
         m_view.checkRadio(prav);
 }
@@ -204,7 +241,7 @@ void EditorModel::ButtonNextClick()
         for (int box = 0; box < EditorView::BoxCount; ++box)
             m_view.setMemoText(box, QString());
         for (int box = 0; box < EditorView::BoxCount; ++box)
-            field(box).assign(QString());
+            storeBox(box);
         ++Vsego;
         m_view.checkRadio(1);
     } else {
@@ -286,6 +323,27 @@ bool EditorModel::toInteger(const QString &text, int &value)
 // ---------------------------------------------------------------------------
 // Saving and loading
 
+QStringList EditorModel::unencodableTexts(int count) const
+{
+    QStringList lost;
+    if (const QString name = Cp1251::unrepresentable(m_view.nameText()); !name.isEmpty())
+        lost << QStringLiteral("Название теста: ") + Cp1251::describe(name);
+    for (int n = 1; n <= count; ++n) {
+        for (int box = 0; box < EditorView::BoxCount; ++box) {
+            const auto typed = m_unencodable.constFind(fieldKey(n, box));
+            if (typed == m_unencodable.cend())
+                continue;
+            const QString where = box == EditorView::VoprosBox
+                                      ? QStringLiteral("текст вопроса")
+                                      : QStringLiteral("вариант %1").arg(box);
+            lost << QStringLiteral("Вопрос %1, %2: %3")
+                        .arg(n)
+                        .arg(where, Cp1251::describe(Cp1251::unrepresentable(*typed)));
+        }
+    }
+    return lost;
+}
+
 int EditorModel::writtenCount() const
 {
     const TVopros &last = Test.vopros(Vsego);
@@ -344,6 +402,17 @@ bool EditorModel::N1Click()
                             QStringLiteral("Кол-во минут на тест должно быть от 0 до 255 !"));
         return false;
     }
+    // The file holds single-byte Windows-1251: a character it lacks would be
+    // saved as "?". The author is told where, and nothing is saved.
+    if (const QStringList lost = unencodableTexts(count); !lost.isEmpty()) {
+        MessageBox::message(parent, QStringLiteral("В тесте есть знаки, которые нельзя сохранить "
+                                                   "в файле теста (в его кодировке Windows-1251 "
+                                                   "их нет):\n")
+                                        + lost.join(QLatin1Char('\n'))
+                                        + QStringLiteral("\nЗамените их другими знаками и "
+                                                         "сохраните тест снова."));
+        return false;
+    }
 
     Test.VsegoVopros = static_cast<std::uint8_t>(count);
     Test.Kol = static_cast<std::uint8_t>(kol);
@@ -384,6 +453,7 @@ void EditorModel::N4Click()
         MessageBox::error(parent, e.boxText());
         return;
     }
+    m_unencodable.clear();
 
     m_view.setNameText(Test.NameTest.text());
     // A count of 0 or above 80 is brought into the range the moves assume.

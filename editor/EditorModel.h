@@ -3,7 +3,9 @@
 #include "Records.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 class EditorView;
 
@@ -79,7 +81,10 @@ private:
     };
 
     ShortStr<255> &field(int box);
+    void storeBox(int box);
     void storeBoxes();
+    QString shownText(int n, int box) const;
+    QStringList unencodableTexts(int count) const;
     void showQuestion(int n);
     void refreshNumberRow();
     void refreshNumberRowByHandler();
@@ -92,4 +97,8 @@ private:
 
     EditorView &m_view;
     Snapshot m_saved;
+    // Texts typed with characters that Windows-1251 lacks, as typed, by
+    // question and box: the record holds "?" for them, the box keeps showing
+    // them, and a save is refused until they are changed.
+    QHash<int, QString> m_unencodable;
 };

@@ -1,5 +1,6 @@
 #include "Registraciy.h"
 
+#include "Cp1251.h"
 #include "FileDialog.h"
 #include "Look.h"
 #include "MessageBox.h"
@@ -91,6 +92,26 @@ void TFormVxod::ButtonNextClick()
     if (EditOtch->text().isEmpty()) {
         MessageBox::messageOnScreen(QStringLiteral("Введите отчество!"));
         return;
+    }
+    // The names are kept in single-byte Windows-1251: a character it lacks
+    // would turn into "?" in the results.
+    const struct {
+        QLineEdit *edit;
+        const char16_t *where;
+        const char16_t *what;
+    } names[] = {{EditFam, u"фамилии", u"фамилию"},
+                 {EditName, u"имени", u"имя"},
+                 {EditOtch, u"отчестве", u"отчество"}};
+    for (const auto &n : names) {
+        const QString missing = Cp1251::unrepresentable(n.edit->text());
+        if (!missing.isEmpty()) {
+            MessageBox::messageOnScreen(
+                QStringLiteral("В %1 есть знаки, которые программа не может сохранить: %2. "
+                               "Исправьте %3.")
+                    .arg(QString::fromUtf16(n.where), Cp1251::describe(missing),
+                         QString::fromUtf16(n.what)));
+            return;
+        }
     }
 
     const QString file =

@@ -62,6 +62,18 @@ QString unrepresentable(const QString &text)
     return QString::fromUcs4(missing.constData(), missing.size());
 }
 
+QString describe(const QString &characters)
+{
+    QStringList names;
+    for (char32_t cp : characters.toUcs4()) {
+        const QString c = QString::fromUcs4(&cp, 1);
+        names << (QChar::isPrint(cp) && !QChar::isSpace(cp)
+                      ? QStringLiteral("«%1»").arg(c)
+                      : QStringLiteral("U+%1").arg(uint(cp), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 QString decode(const QByteArray &bytes)
 {
     const Table &t = table();

@@ -15,6 +15,10 @@ QString decode(const QByteArray &bytes);
 // order they first appear: "×√" for "7 × 8 = √3136".
 QString unrepresentable(const QString &text);
 
+// Characters as a person reads them in a message: "«×», «√»"; one that
+// cannot be seen is named by its code, "U+200B".
+QString describe(const QString &characters);
+
 } // namespace Cp1251
 
 // A text box gives "\n" for a line break; the files hold CR LF.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -41,6 +42,25 @@ struct ShortStr {
     QString text() const { return fromRecordLineBreaks(Cp1251::decode(bytes())); }
 
     bool isEmpty() const { return Length == 0; }
+
+    // The beginning of a typed text that the field keeps: as many whole
+    // characters as fill at most N bytes once encoded.
+    static QString storedPart(const QString &text)
+    {
+        const QList<uint> points = text.toUcs4();
+        qsizetype units = 0;
+        int bytes = 0;
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const bool crlf = points[i] == '\r' && i + 1 < points.size() && points[i + 1] == '\n';
+            const int size = points[i] == '\n' || crlf ? 2 : 1;
+            if (bytes + size > N)
+                break;
+            bytes += size;
+            units += (points[i] > 0xFFFF ? 2 : 1) + (crlf ? 1 : 0);
+            i += crlf ? 1 : 0;
+        }
+        return text.left(units);
+    }
 };
 
 static_assert(sizeof(ShortStr<30>) == 31);

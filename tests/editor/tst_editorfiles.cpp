@@ -59,6 +59,8 @@ private slots:
     void unsavedChanges();
     void changedSinceTheLastSaveOrLoad();
     void risingCountIsAChange();
+    void charactersTheFileCannotHold();
+    void savedWhenTheCharactersAreReplaced();
 };
 
 void TestEditorFiles::refusedSave_data()
@@ -586,6 +588,61 @@ void TestEditorFiles::risingCountIsAChange()
     QCOMPARE(e.model.Vsego, 6);
     QCOMPARE(bytesOf(e.model.Test), record);
     QVERIFY(e.model.isChanged());
+}
+
+// A mathematics teacher types ×, ÷, √: the file's code page lacks them. The
+// save names every place and the characters, writes nothing, and the boxes
+// keep showing what was typed, also after moving away and back.
+void TestEditorFiles::charactersTheFileCannotHold()
+{
+    Editor e;
+    e.fill(QStringLiteral("Сколько будет 7 × 8?"));
+    e.next();
+    e.fill(QStringLiteral("Вопрос 2"));
+    e.view.type(3, QStringLiteral("√16 ÷ 2"));
+    e.next();
+    e.fill(QStringLiteral("Вопрос 3"));
+    e.model.ButtonPredClick();
+    e.model.ButtonPredClick();
+    QCOMPARE(e.view.memos[Q], QStringLiteral("Сколько будет 7 × 8?"));
+    setHeader(e, QStringLiteral("10"), QStringLiteral("Алгебра ≤ 9"), QStringLiteral("3"));
+    FileDialog::setNextFileName(e.testPath("t.tst"));
+
+    QVERIFY(!e.model.N1Click());
+    const QStringList shown = MessageBox::takeShownTexts();
+    QCOMPARE(shown.size(), 1);
+    const QStringList lines = shown.first().split('\n');
+    QCOMPARE(lines.mid(1, 3), (QStringList{"Название теста: «≤»",
+                                          "Вопрос 1, текст вопроса: «×»",
+                                          "Вопрос 2, вариант 3: «√», «÷»"}));
+    QVERIFY(FileDialog::takeRequests().isEmpty());
+    QVERIFY(!QFile::exists(e.testPath("t.tst")));
+    QCOMPARE(e.model.Test.VsegoVopros, 0); // the header was not filled
+
+    // The model did not lose what was typed.
+    e.next();
+    QCOMPARE(e.view.memos[3], QStringLiteral("√16 ÷ 2"));
+}
+
+void TestEditorFiles::savedWhenTheCharactersAreReplaced()
+{
+    Editor e;
+    e.fill(QStringLiteral("Сколько будет 7 × 8?"));
+    e.view.type(2, QStringLiteral("≥ 50"));
+    setHeader(e, QStringLiteral("10"), QStringLiteral("Алгебра"), QStringLiteral("1"));
+    QVERIFY(!e.model.N1Click());
+    MessageBox::takeShown();
+
+    e.view.type(Q, QStringLiteral("Сколько будет 7 · 8?"));
+    QVERIFY(!e.model.N1Click()); // variant 2 still holds one
+    QCOMPARE(MessageBox::takeShownTexts().first().split('\n').mid(1, 1),
+             QStringList{"Вопрос 1, вариант 2: «≥»"});
+    e.view.type(2, QStringLiteral(">= 50"));
+    FileDialog::setNextFileName(e.testPath("t.tst"));
+    QVERIFY(e.model.N1Click());
+    TTest saved = zeroRecord<TTest>();
+    readTest(e.testPath("t.tst"), saved);
+    QCOMPARE(saved.vopros(1).Vopros.bytes(), Cp1251::encode(QStringLiteral("Сколько будет 7 · 8?")));
 }
 
 QTEST_GUILESS_MAIN(TestEditorFiles)

@@ -451,19 +451,21 @@ void TestEditorModel::picture_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("shownAsText"); // by the runner: the teacher is told
 
-    QTest::newRow("Linux path") << "/home/teacher/Picture/cat.jpg" << "cat.jpg";
-    QTest::newRow("Windows path") << "C:\\Data\\Picture\\cat.jpg" << "cat.jpg";
-    QTest::newRow("both separators") << "C:\\Data/Picture\\sub/dog.jpg" << "dog.jpg";
-    QTest::newRow("capitals kept") << "/pics/PHOTO.JPG" << "PHOTO.JPG";
-    QTest::newRow("jpeg kept") << "/pics/photo.jpeg" << "photo.jpeg";
-    QTest::newRow("bare name") << "сова.jpg" << "сова.jpg";
+    QTest::newRow("Linux path") << "/home/teacher/Picture/cat.jpg" << "cat.jpg" << false;
+    QTest::newRow("Windows path") << "C:\\Data\\Picture\\cat.jpg" << "cat.jpg" << false;
+    QTest::newRow("both separators") << "C:\\Data/Picture\\sub/dog.jpg" << "dog.jpg" << false;
+    QTest::newRow("capitals kept") << "/pics/PHOTO.JPG" << "PHOTO.JPG" << true;
+    QTest::newRow("jpeg kept") << "/pics/photo.jpeg" << "photo.jpeg" << true;
+    QTest::newRow("bare name") << "сова.jpg" << "сова.jpg" << false;
 }
 
 void TestEditorModel::picture()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, stored);
+    QFETCH(bool, shownAsText);
 
     Editor e;
     e.view.type(Q, QStringLiteral("Текст вопроса, который заменит рисунок"));
@@ -472,6 +474,16 @@ void TestEditorModel::picture()
 
     QCOMPARE(e.view.memos[Q], stored);
     QCOMPARE(e.model.Test.vopros(1).Vopros.text(), stored);
+    const QStringList told = MessageBox::takeShownTexts();
+    if (shownAsText) {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains("Вместо рисунка «" + stored + "» ученик увидит это имя "
+                                       "как текст")
+                     && told.first().contains("оканчивалось на «.jpg»"),
+                 qPrintable(told.first()));
+    } else {
+        QCOMPARE(told, QStringList{});
+    }
 
     const QList<FileDialog::Request> requests = FileDialog::takeRequests();
     QCOMPARE(requests.size(), 1);

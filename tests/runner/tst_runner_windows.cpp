@@ -126,6 +126,17 @@ void TestRunnerWindows::registrationChecks_data()
     QTest::newRow("no patronymic") << "Ф" << "И" << "" << "Введите отчество!";
     QTest::newRow("blanks count as filled") << " " << " " << "" << "Введите отчество!";
     QTest::newRow("surname missing only") << "" << "И" << "О" << "Введите фамилию!";
+    // Characters the results file cannot hold would become "?".
+    QTest::newRow("surname with a mark") << "Ivanov™√" << "И" << "О"
+                                         << "В фамилии есть знаки, которые программа не может "
+                                            "сохранить: «√». Исправьте фамилию.";
+    QTest::newRow("first name in Greek") << "Ф" << "Αλέξης" << "О"
+                                         << "В имени есть знаки, которые программа не может "
+                                            "сохранить: «Α», «λ», «έ», «ξ», «η», «ς». Исправьте имя.";
+    QTest::newRow("patronymic with a hidden space") << "Ф" << "И" << "Иванович\u200B"
+                                                    << "В отчестве есть знаки, которые программа "
+                                                       "не может сохранить: U+200B. Исправьте "
+                                                       "отчество.";
 }
 
 void TestRunnerWindows::registrationChecks()

@@ -37,8 +37,14 @@ void TestDemo::demoTestCanBeTaken()
         }
     }
     QVERIFY(pictures >= 2);
-    // Russian text, stored as Windows-1251.
-    QVERIFY(t.vopros(1).Vopros.text().contains(QStringLiteral("Сколько")));
+    // Russian text, stored as Windows-1251, with no character lost to "?".
+    QCOMPARE(t.vopros(1).Vopros.text(), QStringLiteral("Сколько будет 7 · 8?"));
+    for (int n = 1; n <= t.VsegoVopros; ++n) {
+        const TVopros &q = t.vopros(n);
+        for (const ShortStr<255> *text : {&q.Vopros, &q.Variant1, &q.Variant2, &q.Variant3, &q.Variant4})
+            QVERIFY2(!text->bytes().contains("?") || text->bytes().endsWith("?"),
+                     qPrintable(text->text()));
+    }
 }
 
 QTEST_MAIN(TestDemo)

@@ -14,6 +14,9 @@ private slots:
     void lineBreaksAreCrLfInTheRecord();
     void everyByteValueReadsBackUnchanged();
     void lengthAboveCapacityReadsOnlyTheField();
+    void missingCharactersAreNamedReadably();
+    void storedPartOfATypedText_data();
+    void storedPartOfATypedText();
 };
 
 void TestShortStr::cutToCapacity_data()
@@ -156,6 +159,37 @@ void TestShortStr::lengthAboveCapacityReadsOnlyTheField()
     QCOMPARE(name.size(), 30);
     QVERIFY(!name.contains(QLatin1Char('Z'))); // the minutes byte follows the field
     QVERIFY(!name.contains(QStringLiteral("Вопрос")));
+}
+
+void TestShortStr::missingCharactersAreNamedReadably()
+{
+    QCOMPARE(Cp1251::describe(QStringLiteral("×√")), QStringLiteral("«×», «√»"));
+    // An invisible character is named by its code.
+    QCOMPARE(Cp1251::describe(QString(QChar(0x200B))), QStringLiteral("U+200B"));
+}
+
+void TestShortStr::storedPartOfATypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("short") << QStringLiteral("7 × 8") << 5;
+    QTest::newRow("300 letters") << QStringLiteral("я").repeated(300) << 255;
+    QTest::newRow("a line break takes two bytes")
+        << QStringLiteral("a\n").repeated(100) << 170; // 85 × 3 bytes
+    QTest::newRow("an emoji is one byte") << QStringLiteral("😀").repeated(300) << 510;
+}
+
+void TestShortStr::storedPartOfATypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, kept);
+    const QString part = ShortStr<255>::storedPart(typed);
+    QCOMPARE(part, typed.left(kept));
+    ShortStr<255> whole{}, cut{};
+    whole.assign(typed);
+    cut.assign(part);
+    QCOMPARE(cut.bytes(), whole.bytes());
 }
 
 QTEST_GUILESS_MAIN(TestShortStr)
