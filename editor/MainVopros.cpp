@@ -1,5 +1,6 @@
 #include "MainVopros.h"
 
+#include "FocusKeys.h"
 #include "Look.h"
 
 #include <QAction>
@@ -19,9 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QTextDocument>
 #include <QToolButton>
-#include <QValidator>
 
-#include <algorithm>
 
 namespace {
 
@@ -33,14 +32,6 @@ W *place(W *w, const QString &name, int left, int top, int width, int height)
     return w;
 }
 
-// Characters the test's name may not hold: "!", ",", ".", "@", and those no
-// file name may hold, so that Tests/<name>.tst is always one file in Tests.
-bool refusedInName(QChar c)
-{
-    static const QString refused = QStringLiteral("!,.@/\\:*?\"<>|");
-    return c.unicode() < 0x20 || c.unicode() == 0x7f || refused.contains(c);
-}
-
 bool isTypedCharacter(QChar c)
 {
     return c.isPrint() || c == QChar(8);
@@ -48,54 +39,14 @@ bool isTypedCharacter(QChar c)
 
 } // namespace
 
-// Keeps the refused characters out of what is pasted or dropped into the name
-// box, as the key filter does for what is typed. Only the inserted part is
-// cleaned: a name loaded from a file is shown and kept as it stands.
-class NameValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    // The box is about to show this text as it stands.
-    void acceptAsIs(const QString &text) { m_accepted = text; }
-
-    State validate(QString &input, int &pos) const override
-    {
-        const QString &before = m_accepted;
-        const qsizetype common = std::min(before.size(), input.size());
-        qsizetype head = 0;
-        while (head < common && before.at(head) == input.at(head))
-            ++head;
-        qsizetype tail = 0;
-        while (tail < common - head
-               && before.at(before.size() - 1 - tail) == input.at(input.size() - 1 - tail))
-            ++tail;
-
-        QString cleaned = input.left(head);
-        int cursor = pos;
-        for (qsizetype i = head; i < input.size() - tail; ++i) {
-            if (refusedInName(input.at(i))) {
-                if (i < pos)
-                    --cursor;
-            } else {
-                cleaned.append(input.at(i));
-            }
-        }
-        cleaned.append(input.right(tail));
-        input = cleaned;
-        pos = cursor;
-        m_accepted = input;
-        return Acceptable;
-    }
-
-private:
-    mutable QString m_accepted;
-};
-
 TFormMainVopros::TFormMainVopros(QWidget *parent) : QMainWindow(parent), m_model(*this)
 {
     createControls();
     createMenus();
     bindEvents();
+    // Laid out now, so that the window is created and mapped at its final
+    // size instead of growing from a default one once it is on screen.
+    layout()->activate();
 }
 
 TFormMainVopros::~TFormMainVopros()
@@ -219,15 +170,18 @@ void TFormMainVopros::createControls()
     EditKolMin->setFont(Look::font(18, true));
     Look::setTextColour(EditKolMin, QColor(0, 128, 128));
 
-    // Digits only, also when pasted; the name box keeps out what a file name cannot hold.
+    // Digits only, also when pasted. The name box filters typed keys only: a
+    // pasted name is kept whole, and the save makes its file name safe.
     const QRegularExpression digits(QStringLiteral("[0-9]*"));
     EditKol->setValidator(new QRegularExpressionValidator(digits, EditKol));
     EditKolMin->setValidator(new QRegularExpressionValidator(digits, EditKolMin));
-    m_nameValidator = new NameValidator(EditNameTest);
-    EditNameTest->setValidator(m_nameValidator);
 
     for (QLineEdit *edit : {EditNameTest, EditKol, EditKolMin, EditTekNomerVopros, EditVsegoVopros})
         edit->installEventFilter(this);
+    // The two displays change on no key at all: not by Delete, paste, cut,
+    // undo or their context menu either.
+    EditTekNomerVopros->setReadOnly(true);
+    EditVsegoVopros->setReadOnly(true);
 
     // The window keeps the size of its client area and the menu bar above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -327,8 +281,8 @@ bool TFormMainVopros::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
-    // Delete, arrows and shortcuts such as Ctrl+V pass untouched.
-    if (text.isEmpty() || !isTypedCharacter(text.at(0))
+    // Tab, Delete, arrows and shortcuts such as Ctrl+V pass untouched.
+    if (text.isEmpty() || movesFocus(key) || !isTypedCharacter(text.at(0))
         || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
 
@@ -354,7 +308,10 @@ bool TFormMainVopros::eventFilter(QObject *watched, QEvent *event)
 
 void TFormMainVopros::EditNameTestKeyPress(QChar &key)
 {
-    if (key != QChar(8) && refusedInName(key))
+    // Backspace (character 8) included: characters are removed here with
+    // Delete or by typing over a selection.
+    static const QString swallowed = QStringLiteral("\b!,.@");
+    if (swallowed.contains(key))
         key = QChar();
 }
 
@@ -443,7 +400,6 @@ QString TFormMainVopros::nameText() const
 
 void TFormMainVopros::setNameText(const QString &text)
 {
-    m_nameValidator->acceptAsIs(text);
     EditNameTest->setText(text);
 }
 

@@ -16,7 +16,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class NameValidator;
 
 // The editor's one window. It lays out the controls, binds their events to
 // the editing model and filters the keys typed into the name and number boxes;
@@ -87,7 +86,6 @@ private:
     QPushButton *ButtonNext = nullptr;
     QGroupBox *GroupBox6 = nullptr;
     QLineEdit *EditKolMin = nullptr;
-    NameValidator *m_nameValidator = nullptr;
 
     QMenuBar *MainMenu1 = nullptr;
     QAction *N4 = nullptr;

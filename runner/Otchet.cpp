@@ -1,6 +1,7 @@
 #include "Otchet.h"
 
 #include "FileNames.h"
+#include "FocusKeys.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
@@ -120,7 +121,7 @@ bool TFormOtchet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ListBoxResult && event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
-        if (!keyEvent->text().isEmpty()) {
+        if (!keyEvent->text().isEmpty() && !movesFocus(keyEvent)) {
             QChar key = keyEvent->text().at(0);
             ListBoxResultKeyPress(key);
             if (key.isNull())

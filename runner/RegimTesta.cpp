@@ -1,6 +1,7 @@
 #include "RegimTesta.h"
 
 #include "ButtonArt.h"
+#include "FocusKeys.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "Otchet.h"
@@ -325,7 +326,7 @@ bool TFormRegimTesta::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
-        if (!keyEvent->text().isEmpty()) {
+        if (!keyEvent->text().isEmpty() && !movesFocus(keyEvent)) {
             QChar key = keyEvent->text().at(0);
             if (watched == EditTekNomerVopros)
                 EditTekNomerVoprosKeyPress(key);

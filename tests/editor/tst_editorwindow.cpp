@@ -2,6 +2,7 @@
 // closing with unsaved changes.
 
 #include "EditorFixture.h"
+#include "KeyboardChecks.h"
 #include "MainVopros.h"
 
 #include <QAction>
@@ -88,7 +89,7 @@ private slots:
     void numberButtonClickJumps();
     void typedKeys_data();
     void typedKeys();
-    void backspaceDeletesInTheName();
+    void deleteRemovesInTheName();
     void paste_data();
     void paste();
     void loadedNameKeptAsItStands();
@@ -96,6 +97,9 @@ private slots:
     void exitMenusAsk_data();
     void exitMenusAsk();
     void writtenLoadedSavedIsByteIdentical();
+    void tabLeavesEveryBox();
+    void displaysChangeOnNoKey();
+    void laidOutBeforeItIsShown();
 };
 
 void TestEditorWindow::startState()
@@ -352,8 +356,9 @@ void TestEditorWindow::typedKeys_data()
     QTest::addColumn<QString>("result");
 
     QTest::newRow("name") << "EditNameTest" << "@Тест, 1.2!" << "Тест 12";
-    QTest::newRow("name: no file-name characters")
-        << "EditNameTest" << "a/b\\c:d*e?f\"g<h>i|j" << "abcdefghij";
+    // The save makes the file name safe; the test's name keeps them.
+    QTest::newRow("name: file-name characters kept")
+        << "EditNameTest" << "a/b\\c:d*e?f\"g<h>i|j" << "a/b\\c:d*e?f\"g<h>i|j";
     QTest::newRow("EditKol") << "EditKol" << "1a2" << "12";
     QTest::newRow("EditKolMin") << "EditKolMin" << "1a2" << "12";
     QTest::newRow("EditKolMin: signs") << "EditKolMin" << "-3+4 5." << "345";
@@ -374,22 +379,25 @@ void TestEditorWindow::typedKeys()
     typeText(edit, typed);
     QCOMPARE(edit->text(), result);
     QTest::keyClick(edit, Qt::Key_Backspace);
-    // Backspace deletes in the name and number boxes, not in the displays.
-    QCOMPARE(edit->text(), box.startsWith("EditTek") || box.startsWith("EditVsego")
-                               ? result
-                               : result.chopped(1));
+    // Backspace deletes in the number boxes only: the name box's filter
+    // swallows it, and the displays change on no key.
+    QCOMPARE(edit->text(), box.startsWith("EditKol") ? result.chopped(1) : result);
 }
 
-void TestEditorWindow::backspaceDeletesInTheName()
+void TestEditorWindow::deleteRemovesInTheName()
 {
     Window w;
     QLineEdit *name = w.edit("EditNameTest");
     typeText(name, QStringLiteral("Физикаа"));
     QTest::keyClick(name, Qt::Key_Backspace);
-    QCOMPARE(name->text(), QStringLiteral("Физика"));
-    QTest::keyClick(name, Qt::Key_Home);
+    QCOMPARE(name->text(), QStringLiteral("Физикаа"));
+    QTest::keyClick(name, Qt::Key_Left);
     QTest::keyClick(name, Qt::Key_Delete);
-    QCOMPARE(name->text(), QStringLiteral("изика"));
+    QCOMPARE(name->text(), QStringLiteral("Физика"));
+    // Typing over a selection replaces it.
+    name->selectAll();
+    typeText(name, QStringLiteral("Химия"));
+    QCOMPARE(name->text(), QStringLiteral("Химия"));
 }
 
 void TestEditorWindow::paste_data()
@@ -403,8 +411,9 @@ void TestEditorWindow::paste_data()
     QTest::newRow("EditKol: minus refused") << "EditKol" << "" << "-5" << "";
     QTest::newRow("EditKol: digits") << "EditKol" << "1" << "23" << "123";
     QTest::newRow("EditKolMin: letters refused") << "EditKolMin" << "4" << "x" << "4";
-    QTest::newRow("name cleaned") << "EditNameTest" << "" << "@Тест, 1.2!" << "Тест 12";
-    QTest::newRow("name: path") << "EditNameTest" << "Тест " << "../x/y" << "Тест xy";
+    // The name box filters typed keys only: a pasted name is kept whole.
+    QTest::newRow("name kept whole") << "EditNameTest" << "" << "Тест №1. Дроби" << "Тест №1. Дроби";
+    QTest::newRow("name: marks kept") << "EditNameTest" << "Тест " << "@1, 2!" << "Тест @1, 2!";
 }
 
 void TestEditorWindow::paste()
@@ -499,6 +508,39 @@ void TestEditorWindow::writtenLoadedSavedIsByteIdentical()
     w.form.findChild<QAction *>("N1")->trigger();
     QCOMPARE(MessageBox::takeShownTexts(), QStringList{"Данные сохранены !"});
     QCOMPARE(fileBytes(w.testPath("round.tst")), original);
+}
+
+void TestEditorWindow::tabLeavesEveryBox()
+{
+    Window w;
+    for (const char *name : {"EditNameTest", "EditTekNomerVopros", "EditVsegoVopros", "EditKol",
+                             "EditKolMin"})
+        checkTabLeaves(w.edit(name));
+    for (const char *name : {"MemoVopros", "MemoVariant1", "MemoVariant2", "MemoVariant3",
+                             "MemoVariant4"})
+        checkTabLeaves(w.memo(name));
+}
+
+void TestEditorWindow::displaysChangeOnNoKey()
+{
+    Window w;
+    checkChangesOnNoKey(w.edit("EditTekNomerVopros"));
+    checkChangesOnNoKey(w.edit("EditVsegoVopros"));
+    QCOMPARE(w.edit("EditTekNomerVopros")->text(), QStringLiteral("1"));
+}
+
+// The window is created at its final size and place, so it does not appear
+// small first and grow once it is on screen.
+void TestEditorWindow::laidOutBeforeItIsShown()
+{
+    TFormMainVopros form;
+    const QSize final(1019, 560 + form.menuBar()->sizeHint().height());
+    QCOMPARE(form.size(), final);
+    QCOMPARE(form.pos(), QPoint(221, 109));
+    form.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(form.size(), final);
+    QCOMPARE(form.centralWidget()->geometry().size(), QSize(1019, 560));
 }
 
 QTEST_MAIN(TestEditorWindow)

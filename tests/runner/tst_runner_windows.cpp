@@ -1,5 +1,6 @@
 #include "FileBytes.h"
 #include "FileDialog.h"
+#include "KeyboardChecks.h"
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
@@ -67,6 +68,9 @@ private slots:
     void reportWithoutRezultFolder();
     void reportListIgnoresTyping();
     void aboutWindow();
+    void tabLeavesEveryBox();
+    void displayBoxesChangeOnNoKey();
+    void windowsLaidOutBeforeShown();
 
 private:
     QString writeTestFile(const TTest &t, const QString &name = QStringLiteral("t.tst"));
@@ -511,6 +515,62 @@ void TestRunnerWindows::aboutWindow()
         QVERIFY(lines.at(i).size() > QString::fromUtf8(labels[i]).size());
     }
     QVERIFY(w->isVisible());
+}
+
+void TestRunnerWindows::tabLeavesEveryBox()
+{
+    auto w = shownTestingWindow(sampleTest(3, 3));
+    for (QWidget *box : std::initializer_list<QWidget *>{
+             w->EditFio, w->EditNameTest, w->EditTimerEndTest, w->MemoVopros, w->MemoVariant[0],
+             w->MemoVariant[1], w->MemoVariant[2], w->MemoVariant[3], w->EditKol,
+             w->EditTekNomerVopros, w->EditTime, w->RadioButtonVar[0]})
+        checkTabLeaves(box);
+
+    TRezult r = zeroRecord<TRezult>();
+    r.DanoOtvetov = 1;
+    r.otvet(1) = {1, 1, 1, {}};
+    TFormOtchet report(r, nullptr);
+    report.show();
+    checkTabLeaves(report.ListBoxResult);
+    checkTabLeaves(report.ButtonExit);
+
+    TFormVxod registration;
+    registration.show();
+    for (QWidget *box : {registration.EditFam, registration.EditName, registration.EditOtch})
+        checkTabLeaves(box);
+
+    TFormSpravka about(nullptr);
+    about.show();
+    checkTabLeaves(about.Memo1);
+}
+
+void TestRunnerWindows::displayBoxesChangeOnNoKey()
+{
+    auto w = shownTestingWindow(sampleTest(3, 3));
+    w->TimerTestTimer();
+    for (QWidget *box : std::initializer_list<QWidget *>{
+             w->EditFio, w->EditNameTest, w->EditTimerEndTest, w->MemoVopros, w->MemoVariant[0],
+             w->MemoVariant[3], w->EditKol, w->EditTekNomerVopros, w->EditTime})
+        checkChangesOnNoKey(box);
+}
+
+void TestRunnerWindows::windowsLaidOutBeforeShown()
+{
+    TFormVxod registration;
+    QCOMPARE(registration.size(), QSize(451, 224));
+    TRezult r = zeroRecord<TRezult>();
+    TFormOtchet report(r, nullptr);
+    QCOMPARE(report.size(), QSize(487, 401));
+    TFormSpravka about(nullptr);
+    QCOMPARE(about.size(), QSize(352, 196));
+    for (QWidget *window : std::initializer_list<QWidget *>{&registration, &about}) {
+        const QSize before = window->size();
+        const QPoint at = window->pos();
+        window->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), before);
+        QCOMPARE(window->pos(), at);
+    }
 }
 
 QTEST_MAIN(TestRunnerWindows)
