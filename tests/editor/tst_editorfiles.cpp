@@ -1,6 +1,7 @@
 // Saving and loading tests, and the question about unsaved changes.
 
 #include "EditorFixture.h"
+#include "FileSizeLimit.h"
 
 #include <QFileInfo>
 
@@ -46,6 +47,7 @@ private slots:
     void saveCancelledWritesNothing();
     void saveFailureIsReported();
     void refusedTargetKeepsItsFile();
+    void fullDiskKeepsTheEarlierFile();
     void loadShowsQuestion1();
     void loadLongerFile();
     void loadShorterFileChangesNothing();
@@ -281,6 +283,31 @@ void TestEditorFiles::refusedTargetKeepsItsFile()
     QVERIFY(!e.model.N1Click());
     QCOMPARE(MessageBox::takeShownTexts(), QStringList{"File access denied."});
     QCOMPARE(fileBytes(path), QByteArray("earlier contents"));
+}
+
+// A disk that fills during the save (here a file-size limit): the error box,
+// no success message, the earlier file whole, and the work still unsaved.
+void TestEditorFiles::fullDiskKeepsTheEarlierFile()
+{
+    Editor e;
+    fillQuestions(e, 1);
+    setHeader(e, QStringLiteral("7"), QStringLiteral("Тест"), QStringLiteral("1"));
+    const QString path = e.testPath("t.tst");
+    writeBytes(path, QByteArray("earlier contents"));
+    FileDialog::setNextFileName(path);
+    {
+        FileSizeLimit limit(50000);
+        QVERIFY(limit.isSet());
+        QVERIFY(!e.model.N1Click());
+    }
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, MessageBox::Kind::Error);
+    QCOMPARE(shown.first().text, QStringLiteral("I/O error 27."));
+    QCOMPARE(fileBytes(path), QByteArray("earlier contents"));
+    QCOMPARE(QDir(e.dir.filePath("Tests")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"t.tst"});
+    QVERIFY(e.model.isChanged());
 }
 
 void TestEditorFiles::loadShowsQuestion1()
