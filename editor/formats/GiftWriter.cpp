@@ -40,14 +40,17 @@ QStringList giftLines(QuestionSet &set)
         lines << QStringLiteral("$CATEGORY: ") + categoryPath(set.name.trimmed()) << QString();
 
     QList<Question> written;
-    for (const Question &q : std::as_const(set.questions)) {
+    for (qsizetype i = 0; i < set.questions.size(); ++i) {
+        const Question &q = set.questions.at(i);
+        // A test's question keeps its number; one read from a file is numbered in order.
+        const qsizetype number = set.origin == Origin::Question ? q.origin : i + 1;
         if (q.variants.size() < 2) {
             set.leaveOut(q.origin, QStringLiteral("вопрос пропущен: у него один вариант ответа, а "
                                                   "в формате GIFT такой вопрос стал бы вопросом с "
                                                   "кратким ответом"));
             continue;
         }
-        lines << QStringLiteral("::Вопрос %1::%2 {").arg(q.origin).arg(escaped(q.text));
+        lines << QStringLiteral("::Вопрос %1::%2 {").arg(number).arg(escaped(q.text));
         for (int k = 1; k <= q.variants.size(); ++k)
             lines << (k == q.right ? QLatin1Char('=') : QLatin1Char('~')) + escaped(q.variants.at(k - 1));
         lines << QStringLiteral("}") << QString();
