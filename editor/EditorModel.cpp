@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
+#include "QuestionFileChoice.h"
 #include "RecordFile.h"
 
 #include <QFileInfo>
@@ -414,17 +415,23 @@ bool EditorModel::N1Click()
         return false;
     }
 
+    const TTest unfilled = Test; // an export leaves the record as it was
     Test.VsegoVopros = static_cast<std::uint8_t>(count);
     Test.Kol = static_cast<std::uint8_t>(kol);
     Test.NameTest.assign(m_view.nameText());
     Test.KolMin = static_cast<std::uint8_t>(kolMin);
 
-    QString path = FileDialog::save(parent, QString(), testsDir() + QLatin1Char('/'),
-                                    defaultFileName(), {FileDialog::testFilter()},
-                                    QStringLiteral("tst"))
-                       .path;
+    const FileDialog::Choice choice =
+        FileDialog::save(parent, QString(), testsDir() + QLatin1Char('/'), defaultFileName(),
+                         testDialogFilters(), QStringLiteral("tst"));
+    QString path = choice.path;
     if (path.isEmpty())
         return false;
+    if (const QuestionFormat format = formatOfChoice(choice); format != QuestionFormat::Test) {
+        exportQuestions(path, format);
+        Test = unfilled;
+        return false;
+    }
     if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
         path += QStringLiteral(".tst");
     try {
@@ -443,10 +450,15 @@ void EditorModel::N4Click()
     if (!askToSaveChanges())
         return;
     QWidget *parent = m_view.dialogParent();
-    const QString path = FileDialog::getOpenFileName(
-        parent, QStringLiteral("Загрузить файл теста"), testsDir() + QLatin1Char('/'), {FileDialog::testFilter()});
+    const FileDialog::Choice choice = FileDialog::open(
+        parent, QStringLiteral("Загрузить файл теста"), testsDir() + QLatin1Char('/'), testDialogFilters());
+    const QString path = choice.path;
     if (path.isEmpty())
         return;
+    if (const QuestionFormat format = formatOfChoice(choice); format != QuestionFormat::Test) {
+        importQuestions(path, format);
+        return;
+    }
     try {
         readTest(path, Test); // leaves the record as it was on failure
     } catch (const FileError &e) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class EditorView;
+enum class QuestionFormat;
 
 // The test being written and the editing rules around it: one TTest record for
 // the whole run, one question of it shown in the view at a time. Every change
@@ -48,7 +49,8 @@ public:
     // the number row.
     void SpeedButton2Click(int tag);
 
-    // Save; true when the file was written.
+    // Save; true when the test was written to a test file. An export to GIFT
+    // or Aiken gives false: it saves no test and changes no unsaved state.
     bool N1Click();
     // Load.
     void N4Click();
@@ -92,6 +94,10 @@ private:
     void showVsego();
     bool toInteger(const QString &text, int &value);
     bool askToSaveChanges();
+    // A GIFT or Aiken file chosen in the Load or Save dialog
+    // (EditorQuestionFiles.cpp).
+    void importQuestions(const QString &path, QuestionFormat format);
+    void exportQuestions(QString path, QuestionFormat format);
     Snapshot snapshot() const;
     void takeSnapshot();
 

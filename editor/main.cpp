@@ -1,10 +1,19 @@
+#include "ConvertCommand.h"
 #include "Look.h"
 #include "MainVopros.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 int main(int argc, char **argv)
 {
+    // Converting needs no display, so it is decided before any window system
+    // is asked for.
+    if (ConvertCommand::requested(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QTextStream err(stderr);
+        return ConvertCommand::run(QCoreApplication::arguments(), err);
+    }
     QApplication app(argc, argv);
     Look::setUpApplication(app);
     TFormMainVopros FormMainVopros;

@@ -1,8 +1,13 @@
 #include "MessageBox.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QQueue>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -100,6 +105,31 @@ Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &te
         return record(Kind::YesNoCancel, caption, text, Answer::Cancel);
     return run(parent, QMessageBox::Question, caption, text,
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+}
+
+void list(QWidget *parent, const QString &caption, const QString &intro, const QStringList &lines)
+{
+    if (test().on) {
+        record(Kind::Message, caption, (QStringList{intro} + lines).join(QLatin1Char('\n')),
+               Answer::Ok);
+        return;
+    }
+    QDialog box(parent);
+    box.setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(&box);
+    auto *label = new QLabel(intro, &box);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *entries = new QListWidget(&box);
+    entries->setWordWrap(true);
+    entries->setAlternatingRowColors(true);
+    entries->addItems(lines);
+    layout->addWidget(entries);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box.resize(640, 420);
+    box.exec();
 }
 
 void setTestMode(bool on)

@@ -30,6 +30,9 @@ void messageOnScreen(const QString &text);
 void error(QWidget *parent, const QString &text);
 Answer askYesNo(QWidget *parent, const QString &caption, const QString &text);
 Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text);
+// A message over a scrollable list, one entry a line, with OK. Recorded as a
+// Message whose text is the intro and then each line, joined by line breaks.
+void list(QWidget *parent, const QString &caption, const QString &intro, const QStringList &lines);
 
 // Test mode: boxes are not shown but recorded; a question takes the next queued
 // answer, or No / Cancel when none is queued.

@@ -142,7 +142,10 @@ void TestEditorFiles::saveAtStart()
     QCOMPARE(requests.first().kind, FileDialog::Kind::Save);
     QCOMPARE(requests.first().folder, e.dir.path() + "/Tests/");
     QCOMPARE(requests.first().fileName, e.dir.path() + "/Tests/Физика.tst");
-    QCOMPARE(requests.first().filters, (QList<FileDialog::Filter>{{"Файлы теста", "*.tst"}}));
+    QCOMPARE(requests.first().filters,
+             (QList<FileDialog::Filter>{{"Файлы теста", "*.tst"},
+                                        {"Вопросы в формате GIFT", "*.gift *.txt"},
+                                        {"Вопросы в формате Aiken", "*.txt"}}));
 
     const QByteArray f = fileBytes(e.testPath("Физика.tst"));
     QCOMPARE(f.size(), 102756);
@@ -323,7 +326,10 @@ void TestEditorFiles::loadShowsQuestion1()
     QCOMPARE(requests.first().kind, FileDialog::Kind::Open);
     QCOMPARE(requests.first().title, QStringLiteral("Загрузить файл теста"));
     QCOMPARE(requests.first().folder, e.dir.path() + "/Tests/");
-    QCOMPARE(requests.first().filters, (QList<FileDialog::Filter>{{"Файлы теста", "*.tst"}}));
+    QCOMPARE(requests.first().filters,
+             (QList<FileDialog::Filter>{{"Файлы теста", "*.tst"},
+                                        {"Вопросы в формате GIFT", "*.gift *.txt"},
+                                        {"Вопросы в формате Aiken", "*.txt"}}));
     QVERIFY(requests.first().fileName.isEmpty());
 
     QVERIFY(MessageBox::takeShown().isEmpty());

@@ -1,5 +1,6 @@
 // A test written in the editor's window and saved is taken in the runner's
-// windows: the file between the two programs is their whole contract.
+// windows: the file between the two programs is their whole contract. So is
+// a test loaded into the editor from a GIFT file.
 
 #include "FileDialog.h"
 #include "MainVopros.h"
@@ -27,9 +28,19 @@ class TestEditorToRunner : public QObject {
 private slots:
     void initTestCase();
     void writtenInTheEditorTakenInTheRunner();
+    void giftFileLoadedSavedAndTaken();
 
 private:
     QTemporaryDir m_dir;
+
+    // Answers every position of the runner's attempt with the right variant
+    // of the question there, checking what is shown, and ends the test.
+    struct Shown {
+        QString text;
+        QStringList variants;
+        int right;
+    };
+    QString takeRightly(const QString &testFile, const QList<Shown> &questions);
 };
 
 void TestEditorToRunner::initTestCase()
@@ -120,6 +131,102 @@ void TestEditorToRunner::writtenInTheEditorTakenInTheRunner()
     QCOMPARE(percent, QStringLiteral("100,00 %"));
     QCOMPARE(attempt.rezult().Procent, 100.0);
     QCOMPARE(QDir(m_dir.filePath("Rezult")).entryList(QDir::Files).size(), 1);
+}
+
+QString TestEditorToRunner::takeRightly(const QString &testFile, const QList<Shown> &questions)
+{
+    TFormRegimTesta runner({testFile, QStringLiteral("Петров"), QStringLiteral("Пётр"),
+                            QStringLiteral("Петрович")},
+                           nullptr);
+    runner.show();
+    Attempt &attempt = runner.attempt();
+    const int kol = int(questions.size());
+    for (int p = 1; p <= kol; ++p) {
+        const Shown &q = questions.at(attempt.poryadok(p) - 1);
+        if (runner.MemoVopros->toPlainText() != q.text)
+            return QStringLiteral("position %1 shows «%2»").arg(p).arg(runner.MemoVopros->toPlainText());
+        for (int k = 1; k <= 4; ++k) {
+            if (runner.MemoVariant[k - 1]->toPlainText() != q.variants.value(k - 1))
+                return QStringLiteral("position %1, variant %2").arg(p).arg(k);
+        }
+        QTest::mouseClick(runner.RadioButtonVar[q.right - 1], Qt::LeftButton);
+        if (p < kol)
+            QTest::mouseClick(runner.SpeedButtonNext, Qt::LeftButton);
+    }
+    QString percent;
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    QTimer::singleShot(0, this, [&] {
+        percent = runner.FormOtchet->LabelProcent->text();
+        runner.FormOtchet->ButtonExitClick();
+    });
+    runner.SpeedButtonEndTestClick();
+    return runner.attemptEnded() ? percent : QStringLiteral("not ended");
+}
+
+void TestEditorToRunner::giftFileLoadedSavedAndTaken()
+{
+    // 60 single-choice questions, as a platform would give them: comments,
+    // titles, escaped special characters, Cyrillic, text over two lines.
+    QString gift = QStringLiteral("// Шестьдесят вопросов по арифметике\r\n"
+                                  "$CATEGORY: $course$/top/Арифметика\r\n\r\n");
+    QList<Shown> questions;
+    for (int n = 1; n <= 60; ++n) {
+        Shown q;
+        q.right = n % 4 + 1;
+        if (n % 10 == 0)
+            gift += QStringLiteral("// десяток %1\r\n").arg(n / 10);
+        gift += QStringLiteral("::Вопрос %1::").arg(n);
+        if (n % 7 == 0) {
+            gift += QStringLiteral("Задача №%1\\: сколько будет\r\n%1 + 1 \\= ? {").arg(n);
+            q.text = QStringLiteral("Задача №%1: сколько будет\n%1 + 1 = ?").arg(n);
+        } else {
+            gift += QStringLiteral("Сколько будет %1 + 1? Ответ \\{одно число\\}. {").arg(n);
+            q.text = QStringLiteral("Сколько будет %1 + 1? Ответ {одно число}.").arg(n);
+        }
+        for (int k = 1; k <= 4; ++k) {
+            const int value = n + 1 + (k - q.right);
+            q.variants.append(k == 2 ? QStringLiteral("~%1 (около)").arg(value) : QString::number(value));
+            gift += QStringLiteral("\r\n  ") + (k == q.right ? "=" : "~")
+                    + (k == 2 ? QStringLiteral("\\~%1 (около)").arg(value) : QString::number(value))
+                    + (k == q.right ? "#Верно!" : "");
+        }
+        gift += QStringLiteral("\r\n}\r\n\r\n");
+        questions.append(q);
+    }
+    const QString giftPath = m_dir.filePath("Tests/арифметика.gift");
+    {
+        QFile f(giftPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" + gift.toUtf8());
+    }
+
+    // The teacher loads it, sets the minutes and saves it as a test file.
+    MessageBox::takeShown();
+    {
+        TFormMainVopros editor;
+        editor.show();
+        FileDialog::setNextFileName(giftPath, 1);
+        editor.findChild<QAction *>("N4")->trigger();
+        const QStringList shown = MessageBox::takeShownTexts();
+        QVERIFY2(shown.size() == 1, qPrintable(shown.join(" | ")));
+        QCOMPARE(shown.first().split('\n').first(),
+                 QStringLiteral("Из файла «арифметика.gift» (формат GIFT) загружено вопросов: 60."));
+        QVERIFY(shown.first().contains(QStringLiteral("Строка 4: пояснения к ответам")));
+        QCOMPARE(editor.findChild<QLineEdit *>("EditNameTest")->text(), QStringLiteral("Арифметика"));
+        QCOMPARE(editor.findChild<QLineEdit *>("EditKol")->text(), QStringLiteral("60"));
+        QCOMPARE(editor.findChild<QLineEdit *>("EditVsegoVopros")->text(), QStringLiteral("60"));
+        QVERIFY(editor.findChild<QLineEdit *>("EditKolMin")->text().isEmpty());
+        QCOMPARE(editor.findChild<QPlainTextEdit *>("MemoVopros")->toPlainText(), questions.first().text);
+
+        editor.findChild<QLineEdit *>("EditKolMin")->setText(QStringLiteral("45"));
+        FileDialog::setNextFileName(m_dir.filePath("Tests/арифметика.tst"));
+        editor.findChild<QAction *>("N1")->trigger();
+        QCOMPARE(MessageBox::takeShownTexts(), QStringList{QStringLiteral("Данные сохранены !")});
+        QVERIFY(editor.close());
+    }
+
+    // The runner poses all 60, as they were in the file.
+    QCOMPARE(takeRightly(m_dir.filePath("Tests/арифметика.tst"), questions), QStringLiteral("100,00 %"));
 }
 
 QTEST_MAIN(TestEditorToRunner)

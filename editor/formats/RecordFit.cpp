@@ -1,0 +1,113 @@
+#include "RecordFit.h"
+
+#include "Cp1251.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TextCapacity = 255; // a ShortStr<255>
+
+int recordBytes(const QString &text)
+{
+    return int(Cp1251::encode(toRecordLineBreaks(text)).size());
+}
+
+QString tooLong(const QString &what, int bytes)
+{
+    return QStringLiteral("вопрос пропущен: %1 занимает %2 знаков, а помещается %3 (перенос "
+                          "строки считается за два знака)")
+        .arg(what)
+        .arg(bytes)
+        .arg(TextCapacity);
+}
+
+// Why the question does not fit a test, empty when it does.
+QString misfit(const Question &q)
+{
+    const QString missing = Cp1251::unrepresentable(q.text + q.variants.join(QString()));
+    if (!missing.isEmpty())
+        return QStringLiteral("вопрос пропущен: в нём есть знаки, которых нет в кодировке "
+                              "Windows-1251, а тест хранится в ней: %1")
+            .arg(characterList(missing));
+    if (const int bytes = recordBytes(q.text); bytes > TextCapacity)
+        return tooLong(QStringLiteral("текст вопроса"), bytes);
+    for (int k = 1; k <= q.variants.size(); ++k) {
+        if (const int bytes = recordBytes(q.variants.at(k - 1)); bytes > TextCapacity)
+            return tooLong(QStringLiteral("вариант %1").arg(k), bytes);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString characterList(const QString &characters)
+{
+    QStringList shown;
+    for (char32_t cp : characters.toUcs4()) {
+        if (QChar::isPrint(cp) && !QChar::isSpace(cp))
+            shown.append(QStringLiteral("«%1»").arg(QString::fromUcs4(&cp, 1)));
+        else
+            shown.append(QStringLiteral("U+%1").arg(uint(cp), 4, 16, QLatin1Char('0')).toUpper());
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
+void fitForTest(QuestionSet &set)
+{
+    QList<Question> fitting;
+    for (const Question &q : std::as_const(set.questions)) {
+        if (const QString reason = misfit(q); !reason.isEmpty())
+            set.leaveOut(q.origin, reason);
+        else if (fitting.size() == MaxQuestions)
+            set.leaveOut(q.origin, QStringLiteral("вопрос пропущен: в тесте может быть не больше "
+                                                  "80 вопросов"));
+        else
+            fitting.append(q);
+    }
+    set.questions = fitting;
+}
+
+QuestionSet questionsOfTest(const TTest &test, int count)
+{
+    QuestionSet set;
+    set.origin = Origin::Question;
+    set.name = test.NameTest.text();
+    for (int n = 1; n <= std::min(count, MaxQuestions); ++n) {
+        const TVopros &v = test.vopros(n);
+        Question q;
+        q.origin = n;
+        q.text = v.Vopros.text();
+        for (int k = 1; k <= VariantCount; ++k) {
+            const QString variant = v.variant(k).text();
+            if (variant.trimmed().isEmpty())
+                continue;
+            q.variants.append(variant);
+            if (k == v.PravOtvet)
+                q.right = int(q.variants.size());
+        }
+        if (q.text.trimmed().isEmpty())
+            set.leaveOut(n, QStringLiteral("вопрос пропущен: нет текста вопроса"));
+        else if (q.variants.isEmpty())
+            set.leaveOut(n, QStringLiteral("вопрос пропущен: нет ни одного варианта ответа"));
+        else if (q.right == 0)
+            set.leaveOut(n, QStringLiteral("вопрос пропущен: верный вариант не выбран или пуст"));
+        else
+            set.questions.append(q);
+    }
+    return set;
+}
+
+void putIntoTest(TTest &test, const QList<Question> &questions)
+{
+    const int count = int(std::min<qsizetype>(questions.size(), MaxQuestions));
+    for (int n = 1; n <= count; ++n) {
+        const Question &q = questions.at(n - 1);
+        TVopros &v = test.vopros(n);
+        v.Vopros.assign(q.text);
+        for (int k = 1; k <= VariantCount; ++k)
+            v.variant(k).assign(k <= q.variants.size() ? q.variants.at(k - 1) : QString());
+        v.PravOtvet = q.right;
+    }
+    test.VsegoVopros = static_cast<std::uint8_t>(count);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Question.h"
+#include "Records.h"
+
+// Between a test record and a list of questions.
+
+// Leaves out, with a note each, the questions a test cannot hold: one with a
+// character that Windows-1251 lacks, one with a text longer than 255 bytes
+// once its line breaks are CR LF, and every question after the 80th.
+void fitForTest(QuestionSet &set);
+
+// The test's questions 1..count (at most 80), named by their numbers, with the
+// test's name. Empty variants drop out and the right one's number follows; a
+// question without text, without a variant or without a right one that has
+// text is left out with a note.
+QuestionSet questionsOfTest(const TTest &test, int count);
+
+// Questions 1..n of the record become the list's, unused variants empty;
+// VsegoVopros becomes n. Nothing else of the record changes.
+void putIntoTest(TTest &test, const QList<Question> &questions);
+
+// The characters as a teacher reads them: "«π», «√»", and U+2009 for a
+// character that shows nothing.
+QString characterList(const QString &characters);

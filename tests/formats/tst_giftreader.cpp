@@ -1,0 +1,217 @@
+// GIFT files read into single-choice questions: each rule of the format and
+// each refusal, with the line it is noted on.
+
+#include "GiftReader.h"
+#include "QuestionText.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestGiftReader : public QObject {
+    Q_OBJECT
+private slots:
+    void reads_data();
+    void reads();
+    void refusals_data();
+    void refusals();
+    void refusalKeepsTheOthersAndTheirLines();
+    void category_data();
+    void category();
+    void feedbackNotedOnce();
+};
+
+void TestGiftReader::reads_data()
+{
+    QTest::addColumn<QString>("gift");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("notes");
+
+    QTest::newRow("one question")
+        << "Столица России? {=Москва ~Казань ~Омск}"
+        << QStringList{"1: Столица России? {=Москва ~Казань ~Омск}"} << QStringList{};
+    QTest::newRow("variants in the order written, the right one anywhere")
+        << "Q {~a ~b ~c =d}" << QStringList{"1: Q {~a ~b ~c =d}"} << QStringList{};
+    QTest::newRow("comments, blank lines and titles")
+        << "// Тест по географии\n"
+           "\n"
+           "::Вопрос 1:: Первый? {=a ~b}\n"
+           "\n"
+           "\n"
+           "// следующий\n"
+           "::Вопрос 2::Второй?{~c =d}"
+        << QStringList{"3: Первый? {=a ~b}", "7: Второй? {~c =d}"} << QStringList{};
+    QTest::newRow("text spanning lines, one variant a line")
+        << "::Q::Первая строка\n"
+           "   вторая строка {\n"
+           "\t=да\n"
+           "  ~нет\n"
+           "}"
+        << QStringList{"1: Первая строка\nвторая строка {=да ~нет}"} << QStringList{};
+    QTest::newRow("a comment line inside a question")
+        << "Q {\n// не вариант\n=a\n~b\n}" << QStringList{"1: Q {=a ~b}"} << QStringList{};
+    QTest::newRow("// inside a line is text")
+        << "См. http://example.ru {=a ~b}" << QStringList{"1: См. http://example.ru {=a ~b}"}
+        << QStringList{};
+    QTest::newRow("escapes")
+        << R"(Что такое \{1\; 2\}\: 2 \= 2 \~ \# \\ \nконец? {=a\=b ~c\~d ~e\#f ~g\\h\:i})"
+        << QStringList{"1: Что такое {1\\; 2}: 2 = 2 ~ # \\ \nконец? {=a=b ~c~d ~e#f ~g\\h:i}"}
+        << QStringList{};
+    QTest::newRow("escaped colons keep a title open")
+        << R"(::Время 12\:30:: Который час? {=a ~b})" << QStringList{"1: Который час? {=a ~b}"}
+        << QStringList{};
+    QTest::newRow("markers come off")
+        << "::t::[moodle]Один {=[plain]a ~[markdown]b}\n\n[plain]Два {=c ~d}\n\n[markdown]**Три** {=e ~f}"
+        << QStringList{"1: Один {=a ~b}", "3: Два {=c ~d}", "5: **Три** {=e ~f}"} << QStringList{};
+    QTest::newRow("HTML made plain text, noted once")
+        << "::t::[html]<p>Столица &laquo;России&raquo;?</p><p>Вторая&nbsp;строка</p>{=<b>Москва</b> ~Казань}\n"
+           "\n"
+           "[html]Город <i>на</i> Неве? {=Санкт-Петербург ~Омск}"
+        << QStringList{"1: Столица «России»?\nВторая строка {=Москва ~Казань}",
+                       "3: Город на Неве? {=Санкт-Петербург ~Омск}"}
+        << QStringList{"1: разметка HTML убрана"};
+    QTest::newRow("an answer marked plain keeps its tags")
+        << "[html]<p>Q</p>{=[plain]<b>x</b> ~y}" << QStringList{"1: Q {=<b>x</b> ~y}"}
+        << QStringList{"1: разметка HTML"};
+    QTest::newRow("missing word")
+        << "Москва — {=столица ~окраина} России."
+        << QStringList{"1: Москва — _____ России. {=столица ~окраина}"} << QStringList{};
+    QTest::newRow("empty wrong variant left out with a note")
+        << "Q {~ =a ~b}" << QStringList{"1: Q {=a ~b}"}
+        << QStringList{"1: пустой вариант ответа пропущен"};
+    QTest::newRow("four variants are enough")
+        << "Q {=a ~b ~c ~d}" << QStringList{"1: Q {=a ~b ~c ~d}"} << QStringList{};
+    QTest::newRow("the answer block on the first line, the text after it is a missing word")
+        << "{=a ~b} — это буква" << QStringList{"1: _____ — это буква {=a ~b}"} << QStringList{};
+}
+
+void TestGiftReader::reads()
+{
+    QFETCH(QString, gift);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, notes);
+
+    const QuestionSet set = readGift(lines(gift));
+    QCOMPARE(described(set.questions), questions);
+    COMPARE_NOTES(set.notes, notes);
+}
+
+void TestGiftReader::refusals_data()
+{
+    QTest::addColumn<QString>("gift");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("true/false T") << "Земля круглая. {T}" << "«верно или неверно»";
+    QTest::newRow("true/false FALSE with feedback") << "Q {FALSE#нет}" << "«верно или неверно»";
+    QTest::newRow("true/false TRUE over lines") << "Q {\nTRUE\n}" << "«верно или неверно»";
+    QTest::newRow("short answer") << "Столица? {=Москва =москва}" << "кратким ответом";
+    QTest::newRow("short answer, one answer") << "Столица? {=Москва}" << "кратким ответом";
+    QTest::newRow("numeric") << "Пи? {#3.14:0.01}" << "числовой вопрос";
+    QTest::newRow("numeric range") << "Q {#1..5}" << "числовой вопрос";
+    QTest::newRow("matching") << "Пары {=a -> 1 =b -> 2 =c -> 3}" << "на соответствие";
+    QTest::newRow("essay") << "Напишите эссе. {}" << "эссе";
+    QTest::newRow("essay with general feedback") << "Эссе {####спасибо}" << "эссе";
+    QTest::newRow("weights") << "Q {~%50%a ~%50%b ~%-100%c}" << "веса в процентах";
+    QTest::newRow("weight on the right one only") << "Q {=%100%a ~b}" << "веса в процентах";
+    QTest::newRow("several right") << "Q {=a =b ~c}" << "несколько верных";
+    QTest::newRow("no right") << "Q {~a ~b}" << "ни один вариант не отмечен";
+    QTest::newRow("five variants") << "Q {=a ~b ~c ~d ~e}" << "в нём 5 вариантов";
+    QTest::newRow("description without answers") << "Просто текст." << "это описание";
+    QTest::newRow("no closing brace") << "Q {=a ~b" << "нет закрывающей скобки";
+    QTest::newRow("closing brace escaped") << "Q {=a ~b\\}" << "нет закрывающей скобки";
+    QTest::newRow("right variant empty") << "Q {= ~b}" << "верный вариант пуст";
+    QTest::newRow("no question text") << "::t::{=a ~b}" << "нет текста вопроса";
+    QTest::newRow("text without a sign in the block") << "Q {a =b ~c}" << "начинается со знака";
+    QTest::newRow("two answer blocks") << "Q {=a ~b} и {=c ~d}" << "больше одного блока";
+}
+
+void TestGiftReader::refusals()
+{
+    QFETCH(QString, gift);
+    QFETCH(QString, reason);
+
+    // The refused question stands on line 3, after a comment and a blank line.
+    const QuestionSet set = readGift(lines("// пробный файл\n\n" + gift));
+    QVERIFY2(set.questions.isEmpty(), qPrintable(described(set.questions).join(" | ")));
+    COMPARE_NOTES(set.notes, QStringList{"3-: " + reason});
+    QVERIFY(set.notes.first().reason.startsWith(QStringLiteral("вопрос пропущен"))
+            || set.notes.first().reason.startsWith(QStringLiteral("пропущено")));
+}
+
+void TestGiftReader::refusalKeepsTheOthersAndTheirLines()
+{
+    const QuestionSet set = readGift(lines("Один {=a ~b}\n"
+                                           "\n"
+                                           "Два {T}\n"
+                                           "\n"
+                                           "Три\n"
+                                           "{\n"
+                                           "=c\n"
+                                           "~d\n"
+                                           "}\n"
+                                           "\n"
+                                           "Четыре {=e =f}\n"
+                                           "\n"
+                                           "Пять {~g =h}"));
+    QCOMPARE(described(set.questions),
+             (QStringList{"1: Один {=a ~b}", "5: Три {=c ~d}", "13: Пять {~g =h}"}));
+    COMPARE_NOTES(set.notes, (QStringList{"3-: верно или неверно", "11-: кратким ответом"}));
+    QCOMPARE(set.leftOutCount(), 2);
+}
+
+void TestGiftReader::category_data()
+{
+    QTest::addColumn<QString>("gift");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("notes");
+
+    QTest::newRow("none") << "Q {=a ~b}" << "" << QStringList{};
+    QTest::newRow("one level") << "$CATEGORY: Физика\n\nQ {=a ~b}" << "Физика" << QStringList{};
+    QTest::newRow("last level of a path")
+        << "$CATEGORY: $course$/top/Физика/7 класс\n\nQ {=a ~b}" << "7 класс" << QStringList{};
+    QTest::newRow("trailing slash") << "$CATEGORY: top/Химия/\n\nQ {=a ~b}" << "Химия" << QStringList{};
+    QTest::newRow("a doubled slash belongs to the name")
+        << "$CATEGORY: top/Дроби 1//2\n\nQ {=a ~b}" << "Дроби 1/2" << QStringList{};
+    QTest::newRow("a question right under the category")
+        << "$CATEGORY: Физика\nQ {=a ~b}" << "Физика" << QStringList{};
+    QTest::newRow("the first of several")
+        << "$CATEGORY: Физика\n\nQ {=a ~b}\n\n$CATEGORY: Химия\n\nR {=c ~d}" << "Физика"
+        << QStringList{"5: категория «Химия» не учтена"};
+}
+
+void TestGiftReader::category()
+{
+    QFETCH(QString, gift);
+    QFETCH(QString, name);
+    QFETCH(QStringList, notes);
+
+    const QuestionSet set = readGift(lines(gift));
+    QCOMPARE(set.name, name);
+    QVERIFY(!set.questions.isEmpty());
+    QCOMPARE(set.questions.first().text, QStringLiteral("Q"));
+    COMPARE_NOTES(set.notes, notes);
+}
+
+void TestGiftReader::feedbackNotedOnce()
+{
+    const QuestionSet set = readGift(lines("Без пояснений {=a ~b}\n"
+                                           "\n"
+                                           "Q {=a#верно ~b#неверно}\n"
+                                           "\n"
+                                           "R {=c ~d ####общее пояснение}\n"
+                                           "\n"
+                                           "S {=e#да ~f}"));
+    QCOMPARE(described(set.questions),
+             (QStringList{"1: Без пояснений {=a ~b}", "3: Q {=a ~b}", "5: R {=c ~d}", "7: S {=e ~f}"}));
+    COMPARE_NOTES(set.notes, QStringList{"3: пояснения к ответам (после знака #) пропущены"});
+}
+
+QTEST_GUILESS_MAIN(TestGiftReader)
+#include "tst_giftreader.moc"

@@ -1,0 +1,217 @@
+// Question files as files: their encodings and line ends, the limits of a
+// test, the test's name, and a file that cannot be read.
+
+#include "Cp1251.h"
+#include "FileBytes.h"
+#include "QuestionFiles.h"
+#include "QuestionText.h"
+#include "RecordFile.h"
+#include "TextFile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QuestionFormat)
+
+class TestQuestionFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void encodings_data();
+    void encodings();
+    void formatOfName_data();
+    void formatOfName();
+    void limitsOfATest_data();
+    void limitsOfATest();
+    void moreThan80Questions();
+    void notesInTheOrderOfTheFile();
+    void nameFromTheFileName();
+    void unreadableFile_data();
+    void unreadableFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestQuestionFiles::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestQuestionFiles::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QuestionFormat>("format");
+    QTest::addColumn<bool>("assumed"); // the Windows-1251 note
+
+    const QString gift = QStringLiteral("Ёлка?\n{=Да ~Нет}\n");
+    const QString aiken = QStringLiteral("Ёлка?\nA. Да\nB. Нет\nANSWER: A\n");
+    QTest::newRow("GIFT, UTF-8") << gift.toUtf8() << QuestionFormat::Gift << false;
+    QTest::newRow("GIFT, UTF-8 with BOM") << "\xEF\xBB\xBF" + gift.toUtf8() << QuestionFormat::Gift << false;
+    QTest::newRow("GIFT, Windows-1251") << Cp1251::encode(gift) << QuestionFormat::Gift << true;
+    QTest::newRow("GIFT, UTF-16 with BOM")
+        << QByteArray("\xFF\xFE", 2)
+               + QByteArray(reinterpret_cast<const char *>(gift.utf16()), gift.size() * 2)
+        << QuestionFormat::Gift << false;
+    QTest::newRow("Aiken, UTF-8, CR LF")
+        << QString(aiken).replace("\n", "\r\n").toUtf8() << QuestionFormat::Aiken << false;
+    QTest::newRow("Aiken, Windows-1251, CR alone")
+        << Cp1251::encode(QString(aiken).replace("\n", "\r")) << QuestionFormat::Aiken << true;
+    QTest::newRow("Aiken, UTF-8 with BOM, no line end at the end")
+        << "\xEF\xBB\xBF" + aiken.chopped(1).toUtf8() << QuestionFormat::Aiken << false;
+}
+
+void TestQuestionFiles::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QuestionFormat, format);
+    QFETCH(bool, assumed);
+
+    writeBytes(path("q.txt"), bytes);
+    const QuestionSet set = readQuestionFile(path("q.txt"), format);
+    QCOMPARE(described(set.questions), QStringList{"1: Ёлка? {=Да ~Нет}"});
+    if (assumed)
+        COMPARE_NOTES(set.notes, QStringList{"0: прочитан в кодировке Windows-1251"});
+    else
+        QCOMPARE(described(set.notes), QStringList{});
+}
+
+void TestQuestionFiles::formatOfName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format"); // -1 for none
+
+    QTest::newRow("tst") << "Tests/Физика.tst" << int(QuestionFormat::Test);
+    QTest::newRow("TST") << "ФИЗИКА.TST" << int(QuestionFormat::Test);
+    QTest::newRow("gift") << "вопросы.gift" << int(QuestionFormat::Gift);
+    QTest::newRow("Gift") << "вопросы.Gift" << int(QuestionFormat::Gift);
+    QTest::newRow("txt says nothing") << "вопросы.txt" << -1;
+    QTest::newRow("no extension") << "вопросы" << -1;
+    QTest::newRow("gift in the folder only") << "gift.d/вопросы" << -1;
+}
+
+void TestQuestionFiles::formatOfName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+
+    const std::optional<QuestionFormat> f = ::formatOfName(name);
+    QCOMPARE(f ? int(*f) : -1, format);
+}
+
+void TestQuestionFiles::limitsOfATest_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("reason"); // empty when the question fits
+
+    const QString x255 = QString(255, QLatin1Char('x'));
+    QTest::newRow("255 characters fit") << x255 << "a" << "";
+    QTest::newRow("256 characters") << x255 + "y" << "a" << "текст вопроса занимает 256 знаков";
+    QTest::newRow("a line break counts twice")
+        << QString(253, QLatin1Char('x')) + "\\n" + "y" << "a" << "текст вопроса занимает 256 знаков";
+    QTest::newRow("253 characters and a line break fit")
+        << QString(252, QLatin1Char('x')) + "\\n" + "y" << "a" << "";
+    QTest::newRow("a long variant") << "Q" << QString(300, QChar(u'я')) << "вариант 1 занимает 300 знаков";
+    QTest::newRow("Cyrillic is one byte each") << QString(255, QChar(u'ё')) << "a" << "";
+    QTest::newRow("characters Windows-1251 lacks, named")
+        << "Чему равно π × 2?" << "2π" << "Windows-1251, а тест хранится в ней: «π», «×»";
+    QTest::newRow("an invisible one by its number")
+        << "Q" << "a\u200Bb" << "Windows-1251, а тест хранится в ней: U+200B";
+    QTest::newRow("typographic quotes and dashes are there")
+        << "«Ёлка» — “ель” – № 1…" << "a" << "";
+}
+
+void TestQuestionFiles::limitsOfATest()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, variant);
+    QFETCH(QString, reason);
+
+    writeBytes(path("q.gift"), QStringLiteral("Первый {=a ~b}\n\n%1 {=%2 ~c}\n").arg(text, variant).toUtf8());
+    const QuestionSet set = readQuestionFile(path("q.gift"), QuestionFormat::Gift);
+    if (reason.isEmpty()) {
+        QCOMPARE(set.questions.size(), 2);
+        QCOMPARE(set.questions.at(1).text, QString(text).replace("\\n", "\n"));
+        QCOMPARE(described(set.notes), QStringList{});
+    } else {
+        QCOMPARE(described(set.questions), QStringList{"1: Первый {=a ~b}"});
+        COMPARE_NOTES(set.notes, QStringList{"3-: " + reason});
+    }
+}
+
+void TestQuestionFiles::moreThan80Questions()
+{
+    // 83 questions, the second refused: 80 are kept, the last two left out by line.
+    QString aiken;
+    for (int n = 1; n <= 83; ++n)
+        aiken += n == 2 ? QStringLiteral("Вопрос 2\nA. a\nANSWER: B\n\n")
+                        : QStringLiteral("Вопрос %1\nA. a\nB. b\nANSWER: A\n\n").arg(n);
+    writeBytes(path("many.txt"), aiken.toUtf8());
+    const QuestionSet set = readQuestionFile(path("many.txt"), QuestionFormat::Aiken);
+    QCOMPARE(set.questions.size(), 80);
+    QCOMPARE(set.questions.first().text, QStringLiteral("Вопрос 1"));
+    QCOMPARE(set.questions.last().text, QStringLiteral("Вопрос 81"));
+    QCOMPARE(set.questions.last().origin, 400);
+    COMPARE_NOTES(set.notes, (QStringList{"6-: буква B", "405-: не больше 80 вопросов",
+                                          "410-: не больше 80 вопросов"}));
+    QCOMPARE(set.noteTexts().last(),
+             QStringLiteral("Строка 410: вопрос пропущен: в тесте может быть не больше 80 вопросов"));
+}
+
+void TestQuestionFiles::notesInTheOrderOfTheFile()
+{
+    // The reader's notes and the test's limits come together by line.
+    writeBytes(path("mixed.gift"), QStringLiteral("Один π {=a ~b}\n\n"
+                                                  "Два {T}\n\n"
+                                                  "Три {=a ~b#пояснение}\n\n"
+                                                  "Четыре √ {=a ~b}\n")
+                                       .toUtf8());
+    const QuestionSet set = readQuestionFile(path("mixed.gift"), QuestionFormat::Gift);
+    QCOMPARE(described(set.questions), QStringList{"5: Три {=a ~b}"});
+    COMPARE_NOTES(set.notes, (QStringList{"1-: «π»", "3-: верно или неверно", "5: пояснения",
+                                          "7-: «√»"}));
+}
+
+void TestQuestionFiles::nameFromTheFileName()
+{
+    const QString gift = QStringLiteral("Q {=a ~b}\n");
+    writeBytes(path("Физика 7.класс.gift"), gift.toUtf8());
+    QCOMPARE(readQuestionFile(path("Физика 7.класс.gift"), QuestionFormat::Gift).name,
+             QStringLiteral("Физика 7.класс"));
+    writeBytes(path("с категорией.gift"), ("$CATEGORY: Химия\n\n" + gift).toUtf8());
+    QCOMPARE(readQuestionFile(path("с категорией.gift"), QuestionFormat::Gift).name,
+             QStringLiteral("Химия"));
+    writeBytes(path("Айкен.txt"), QStringLiteral("Q\nA. a\nANSWER: A\n").toUtf8());
+    QCOMPARE(readQuestionFile(path("Айкен.txt"), QuestionFormat::Aiken).name, QStringLiteral("Айкен"));
+}
+
+void TestQuestionFiles::unreadableFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("missing") << "нет.gift" << "файл не найден";
+    QTest::newRow("missing folder") << "нет/q.gift" << "нет такой папки или неверное имя файла";
+    QTest::newRow("a folder") << "папка.gift" << "нет доступа к файлу";
+    QTest::newRow("too large") << "big.gift" << "файл слишком велик";
+}
+
+void TestQuestionFiles::unreadableFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cause);
+
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("папка.gift")));
+    writeBytes(path("big.gift"), QByteArray(TextFile::MaxBytes + 1, ' '));
+    try {
+        readQuestionFile(path(name), QuestionFormat::Gift);
+        QFAIL("read without an error");
+    } catch (const FileError &e) {
+        QCOMPARE(TextFile::causeText(e), cause);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestQuestionFiles)
+#include "tst_questionfiles.moc"

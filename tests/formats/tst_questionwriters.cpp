@@ -1,0 +1,239 @@
+// Tests written as GIFT and Aiken: the exact text, what is left out or
+// changed with a note, and the round trip back through the readers.
+
+#include "FileBytes.h"
+#include "QuestionFiles.h"
+#include "QuestionText.h"
+#include "RecordFile.h"
+#include "RecordFit.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QuestionFormat)
+
+namespace {
+
+// Question n of the record with its text, variants 1..4 and right answer.
+void setQuestion(TTest &t, int n, const QString &text, const QStringList &variants, int right)
+{
+    TVopros &q = t.vopros(n);
+    q.Vopros.assign(text);
+    for (int k = 1; k <= VariantCount; ++k)
+        q.variant(k).assign(variants.value(k - 1));
+    q.PravOtvet = right;
+}
+
+QList<Question> withoutOrigins(QList<Question> questions)
+{
+    for (Question &q : questions)
+        q.origin = 0;
+    return questions;
+}
+
+} // namespace
+
+class TestQuestionWriters : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void questionsOfTest_data();
+    void questionsOfTest();
+    void giftText();
+    void aikenText();
+    void demoRoundTrip_data();
+    void demoRoundTrip();
+    void roundTripMovesEmptyVariantsUp_data();
+    void roundTripMovesEmptyVariantsUp();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestQuestionWriters::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestQuestionWriters::questionsOfTest_data()
+{
+    QTest::addColumn<QStringList>("variants"); // of question 2
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("expected"); // question 2 described, or its note
+
+    QTest::newRow("complete") << QStringList{"a", "b", "c", "d"} << "Q" << 3 << "2: Q {~a ~b =c ~d}";
+    QTest::newRow("empty variants drop, the right one follows")
+        << QStringList{"", "b", "", "d"} << "Q" << 4 << "2: Q {~b =d}";
+    QTest::newRow("a blank variant is empty") << QStringList{"a", "  ", "c"} << "Q" << 3 << "2: Q {~a =c}";
+    QTest::newRow("no text") << QStringList{"a", "b"} << "" << 1 << "2-: нет текста вопроса";
+    QTest::newRow("no variant") << QStringList{} << "Q" << 1 << "2-: нет ни одного варианта";
+    QTest::newRow("right one empty") << QStringList{"a", "", "c"} << "Q" << 2 << "2-: верный вариант не выбран";
+    QTest::newRow("right one outside 1..4") << QStringList{"a", "b"} << "Q" << 7 << "2-: верный вариант не выбран";
+}
+
+void TestQuestionWriters::questionsOfTest()
+{
+    QFETCH(QStringList, variants);
+    QFETCH(QString, text);
+    QFETCH(int, right);
+    QFETCH(QString, expected);
+
+    TTest t = zeroRecord<TTest>();
+    t.NameTest.assign(QStringLiteral("Физика"));
+    setQuestion(t, 1, QStringLiteral("Первый"), {QStringLiteral("x"), QStringLiteral("y")}, 2);
+    setQuestion(t, 2, text, variants, right);
+    setQuestion(t, 3, QStringLiteral("За счётом"), {QStringLiteral("z")}, 1);
+
+    const QuestionSet set = ::questionsOfTest(t, 2);
+    QCOMPARE(set.name, QStringLiteral("Физика"));
+    QCOMPARE(set.origin, Origin::Question);
+    QCOMPARE(set.questions.first().text, QStringLiteral("Первый"));
+    if (expected.contains(QLatin1String("-:"))) {
+        QCOMPARE(set.questions.size(), 1);
+        COMPARE_NOTES(set.notes, QStringList{expected});
+    } else {
+        QCOMPARE(set.questions.size(), 2);
+        QCOMPARE(described(set.questions.at(1)), expected);
+        QVERIFY(set.notes.isEmpty());
+    }
+}
+
+void TestQuestionWriters::giftText()
+{
+    TTest t = zeroRecord<TTest>();
+    setQuestion(t, 1, QStringLiteral("Сколько {x} = 2:\nвторая строка? #1 ~ \\"),
+                {QStringLiteral("a=b"), QStringLiteral("c~d"), QStringLiteral("e#f")}, 2);
+    setQuestion(t, 2, QStringLiteral("Один вариант"), {QStringLiteral("единственный")}, 1);
+    setQuestion(t, 3, QStringLiteral("figura.jpg"), {QStringLiteral(""), QStringLiteral("Круг"),
+                                                      QStringLiteral("Квадрат")}, 3);
+    setQuestion(t, 4, QStringLiteral("[html] не разметка"), {QStringLiteral("[plain]x"), QStringLiteral("y")}, 1);
+    QuestionSet set = ::questionsOfTest(t, 4);
+    set.name = QStringLiteral("7/8 класс");
+
+    const QString path = m_dir.filePath("t.gift");
+    writeQuestionFile(path, QuestionFormat::Gift, set);
+    const QByteArray expected = "$CATEGORY: 7//8 класс\r\n"
+                                "\r\n"
+                                "::Вопрос 1::Сколько \\{x\\} \\= 2\\:\\nвторая строка? \\#1 \\~ \\\\ {\r\n"
+                                "~a\\=b\r\n"
+                                "=c\\~d\r\n"
+                                "~e\\#f\r\n"
+                                "}\r\n"
+                                "\r\n"
+                                "::Вопрос 3::figura.jpg {\r\n"
+                                "~Круг\r\n"
+                                "=Квадрат\r\n"
+                                "}\r\n"
+                                "\r\n"
+                                "::Вопрос 4::[plain][html] не разметка {\r\n"
+                                "=[plain][plain]x\r\n"
+                                "~y\r\n"
+                                "}\r\n"
+                                "\r\n";
+    QCOMPARE(fileBytes(path), expected);
+    COMPARE_NOTES(set.notes, (QStringList{"2-: стал бы вопросом с кратким ответом",
+                                          "3: вопрос с рисунком: записано имя файла «figura.jpg»"}));
+    QCOMPARE(set.noteTexts().last(), QStringLiteral("Вопрос 3: вопрос с рисунком: записано имя файла "
+                                                    "«figura.jpg», сам рисунок скопируйте вручную"));
+
+    // Read back, every text is as it was.
+    const QuestionSet back = readQuestionFile(path, QuestionFormat::Gift);
+    QCOMPARE(back.name, QStringLiteral("7/8 класс"));
+    QCOMPARE(withoutOrigins(back.questions), withoutOrigins(set.questions));
+    QVERIFY(back.notes.isEmpty());
+}
+
+void TestQuestionWriters::aikenText()
+{
+    TTest t = zeroRecord<TTest>();
+    setQuestion(t, 1, QStringLiteral("Первая строка\n  вторая строка  \n\nтретья"),
+                {QStringLiteral("a"), QStringLiteral(""), QStringLiteral("c\nc2"), QStringLiteral("d")}, 4);
+    setQuestion(t, 2, QStringLiteral("chasy.jpg"), {QStringLiteral("4:40"), QStringLiteral("8:20")}, 1);
+    setQuestion(t, 3, QStringLiteral("Один вариант"), {QStringLiteral("единственный")}, 1);
+    QuestionSet set = ::questionsOfTest(t, 3);
+
+    const QString path = m_dir.filePath("t.txt");
+    writeQuestionFile(path, QuestionFormat::Aiken, set);
+    const QByteArray expected = "Первая строка вторая строка третья\r\n"
+                                "A. a\r\n"
+                                "B. c c2\r\n"
+                                "C. d\r\n"
+                                "ANSWER: C\r\n"
+                                "\r\n"
+                                "chasy.jpg\r\n"
+                                "A. 4:40\r\n"
+                                "B. 8:20\r\n"
+                                "ANSWER: A\r\n"
+                                "\r\n"
+                                "Один вариант\r\n"
+                                "A. единственный\r\n"
+                                "ANSWER: A\r\n"
+                                "\r\n";
+    QCOMPARE(fileBytes(path), expected);
+    COMPARE_NOTES(set.notes, (QStringList{"1: записан одной строкой", "2: скопируйте вручную"}));
+
+    const QuestionSet back = readQuestionFile(path, QuestionFormat::Aiken);
+    QCOMPARE(described(withoutOrigins(back.questions)),
+             (QStringList{"0: Первая строка вторая строка третья {~a ~c c2 =d}",
+                          "0: chasy.jpg {=4:40 ~8:20}", "0: Один вариант {=единственный}"}));
+}
+
+void TestQuestionWriters::demoRoundTrip_data()
+{
+    QTest::addColumn<QuestionFormat>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("GIFT") << QuestionFormat::Gift << "demo.gift";
+    QTest::newRow("Aiken") << QuestionFormat::Aiken << "demo.txt";
+}
+
+void TestQuestionWriters::demoRoundTrip()
+{
+    QFETCH(QuestionFormat, format);
+    QFETCH(QString, file);
+
+    TTest demo = zeroRecord<TTest>();
+    readTest(QStringLiteral(LAB_PROGRAM_DIR "/Tests/Demo.tst"), demo);
+    QuestionSet set = ::questionsOfTest(demo, demo.VsegoVopros);
+    QCOMPARE(set.questions.size(), int(demo.VsegoVopros));
+    writeQuestionFile(m_dir.filePath(file), format, set);
+    QCOMPARE(set.leftOutCount(), 0);
+
+    const QuestionSet back = readQuestionFile(m_dir.filePath(file), format);
+    QVERIFY2(back.notes.isEmpty(), qPrintable(back.noteTexts().join('\n')));
+    QCOMPARE(withoutOrigins(back.questions), withoutOrigins(set.questions));
+
+    // Put into a fresh record, the questions are the demo's to the byte.
+    TTest again = zeroRecord<TTest>();
+    putIntoTest(again, back.questions);
+    QCOMPARE(int(again.VsegoVopros), int(demo.VsegoVopros));
+    QCOMPARE(bytesOf(again.Voprosy), bytesOf(demo.Voprosy));
+}
+
+void TestQuestionWriters::roundTripMovesEmptyVariantsUp_data()
+{
+    QTest::addColumn<QuestionFormat>("format");
+    QTest::newRow("GIFT") << QuestionFormat::Gift;
+    QTest::newRow("Aiken") << QuestionFormat::Aiken;
+}
+
+void TestQuestionWriters::roundTripMovesEmptyVariantsUp()
+{
+    QFETCH(QuestionFormat, format);
+
+    TTest t = zeroRecord<TTest>();
+    setQuestion(t, 1, QStringLiteral("Знаки {}~=#:\\ и «кавычки»"),
+                {QStringLiteral(""), QStringLiteral("ANSWER: B"), QStringLiteral(""), QStringLiteral("A. b")}, 4);
+    setQuestion(t, 2, QStringLiteral("A. Пушкин написал"), {QStringLiteral("x"), QStringLiteral("y")}, 1);
+    QuestionSet set = ::questionsOfTest(t, 2);
+    writeQuestionFile(m_dir.filePath("r"), format, set);
+    QVERIFY(set.notes.isEmpty());
+
+    const QuestionSet back = readQuestionFile(m_dir.filePath("r"), format);
+    QCOMPARE(described(withoutOrigins(back.questions)),
+             (QStringList{"0: Знаки {}~=#:\\ и «кавычки» {~ANSWER: B =A. b}",
+                          "0: A. Пушкин написал {=x ~y}"}));
+}
+
+QTEST_GUILESS_MAIN(TestQuestionWriters)
+#include "tst_questionwriters.moc"
