@@ -30,7 +30,7 @@ void noteNameProblems(QuestionSet &set)
     if (const QString missing = Cp1251::unrepresentable(set.name); !missing.isEmpty())
         set.note(0, QStringLiteral("В названии теста есть знаки, которых нет в кодировке "
                                    "Windows-1251: %1. Исправьте название перед сохранением.")
-                        .arg(characterList(missing)));
+                        .arg(Cp1251::describe(missing)));
     constexpr int NameCapacity = decltype(TTest::NameTest)::Capacity;
     if (set.name.size() > NameCapacity)
         set.note(0, QStringLiteral("Название теста длиннее %1 знаков: в файл теста попадут только "
@@ -67,6 +67,7 @@ void EditorModel::importQuestions(const QString &path, QuestionFormat format)
     // test shown before, which a save would otherwise write along.
     const int count = int(set.questions.size());
     Test = zeroRecord<TTest>();
+    m_unencodable.clear();
     putIntoTest(Test, set.questions);
     Test.Kol = static_cast<std::uint8_t>(count);
 

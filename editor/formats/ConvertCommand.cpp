@@ -109,7 +109,7 @@ QString nameForTest(const QString &name, QuestionSet &set)
             fitting.remove(QString::fromUcs4(&cp, 1));
         set.note(0, QStringLiteral("Из названия теста убраны знаки, которых нет в кодировке "
                                    "Windows-1251: %1.")
-                        .arg(characterList(missing)));
+                        .arg(Cp1251::describe(missing)));
     }
     constexpr int NameCapacity = decltype(TTest::NameTest)::Capacity;
     if (fitting.size() > NameCapacity) {

@@ -29,7 +29,7 @@ QString misfit(const Question &q)
     if (!missing.isEmpty())
         return QStringLiteral("вопрос пропущен: в нём есть знаки, которых нет в кодировке "
                               "Windows-1251, а тест хранится в ней: %1")
-            .arg(characterList(missing));
+            .arg(Cp1251::describe(missing));
     if (const int bytes = recordBytes(q.text); bytes > TextCapacity)
         return tooLong(QStringLiteral("текст вопроса"), bytes);
     for (int k = 1; k <= q.variants.size(); ++k) {
@@ -40,18 +40,6 @@ QString misfit(const Question &q)
 }
 
 } // namespace
-
-QString characterList(const QString &characters)
-{
-    QStringList shown;
-    for (char32_t cp : characters.toUcs4()) {
-        if (QChar::isPrint(cp) && !QChar::isSpace(cp))
-            shown.append(QStringLiteral("«%1»").arg(QString::fromUcs4(&cp, 1)));
-        else
-            shown.append(QStringLiteral("U+%1").arg(uint(cp), 4, 16, QLatin1Char('0')).toUpper());
-    }
-    return shown.join(QStringLiteral(", "));
-}
 
 void fitForTest(QuestionSet &set)
 {

@@ -19,7 +19,3 @@ QuestionSet questionsOfTest(const TTest &test, int count);
 // Questions 1..n of the record become the list's, unused variants empty;
 // VsegoVopros becomes n. Nothing else of the record changes.
 void putIntoTest(TTest &test, const QList<Question> &questions);
-
-// The characters as a teacher reads them: "«π», «√»", and U+2009 for a
-// character that shows nothing.
-QString characterList(const QString &characters);

@@ -83,9 +83,7 @@ QByteArray encode(const QStringList &lines)
 
 void write(const QString &path, const QByteArray &bytes)
 {
-    AtomicWriter file(path);
-    file.write(bytes);
-    file.commit();
+    replaceFile(path, bytes);
 }
 
 QString causeText(const FileError &error)
@@ -99,6 +97,9 @@ QString causeText(const FileError &error)
         return QStringLiteral("нет доступа к файлу");
     case FileError::Cause::ReadBeyondEnd:
         return QStringLiteral("файл короче, чем нужно");
+    case FileError::Cause::FolderNotWritable:
+        return QStringLiteral("в этой папке нельзя создавать файлы, а без временного файла "
+                              "запись небезопасна; прежний файл не изменён");
     case FileError::Cause::Other:
         break;
     }

@@ -34,6 +34,13 @@ QString entryText(const Filter &filter)
     return filter.label + QStringLiteral(" (") + filter.patterns + QLatin1Char(')');
 }
 
+// "*.gift *.txt" gives "gift".
+QString suffixOf(const Filter &filter)
+{
+    const QString first = filter.patterns.section(QLatin1Char(' '), 0, 0);
+    return first.startsWith(QLatin1String("*.")) ? first.mid(2) : QString();
+}
+
 Choice run(QFileDialog &dialog, const Request &request)
 {
     configure(dialog, request);
@@ -73,6 +80,17 @@ void configure(QFileDialog &dialog, const Request &request)
         dialog.selectNameFilter(entries.constFirst());
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    if (request.kind == Kind::Save && !request.defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        // A typed name gets the extension of the entry chosen, not always the first's.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, filters = request.filters](const QString &selected) {
+                             for (const Filter &f : filters) {
+                                 if (selected == entryText(f) || selected == f.label)
+                                     dialog.setDefaultSuffix(suffixOf(f));
+                             }
+                         });
+    }
 }
 
 Choice open(QWidget *parent, const QString &title, const QString &folder,
@@ -88,11 +106,10 @@ Choice open(QWidget *parent, const QString &title, const QString &folder,
 Choice save(QWidget *parent, const QString &title, const QString &folder, const QString &fileName,
             const QList<Filter> &filters, const QString &defaultSuffix)
 {
-    const Request request{Kind::Save, title, folder, fileName, filters};
+    const Request request{Kind::Save, title, folder, fileName, filters, defaultSuffix};
     if (test().on)
         return answer(request);
     QFileDialog dialog(parent);
-    dialog.setDefaultSuffix(defaultSuffix);
     return run(dialog, request);
 }
 

@@ -30,6 +30,9 @@ struct Request {
     QString folder;   // the folder the dialog opens in
     QString fileName; // the name preset in the dialog, empty for none
     QList<Filter> filters;
+    // Added to a name typed without an extension in a save dialog: the
+    // extension of the entry chosen, this one for the first entry.
+    QString defaultSuffix = {};
 };
 
 // What the user chose: the path, empty when cancelled, and the index of the

@@ -11,6 +11,7 @@ private slots:
     void entriesShowTheirLabels_data();
     void entriesShowTheirLabels();
     void savePresetsNameAndKeepsStandardTitle();
+    void typedNameGetsTheChosenEntrysExtension();
 };
 
 using Filters = QList<FileDialog::Filter>;
@@ -59,6 +60,25 @@ void TestFileDialog::savePresetsNameAndKeepsStandardTitle()
     QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/Физика.tst")));
     QCOMPARE(dialog.windowTitle(), title);
+}
+
+void TestFileDialog::typedNameGetsTheChosenEntrysExtension()
+{
+    const Filters filters{FileDialog::testFilter(),
+                          {"Вопросы в формате GIFT", "*.gift *.txt"},
+                          {"Вопросы в формате Aiken", "*.txt"}};
+    QFileDialog dialog;
+    FileDialog::configure(dialog, {FileDialog::Kind::Save, QString(), QDir::tempPath(), {},
+                                   filters, "tst"});
+    QCOMPARE(dialog.defaultSuffix(), QStringLiteral("tst"));
+    auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(combo);
+    // The user moves through the entries with the arrow keys.
+    for (const auto &[key, suffix] : {std::pair{Qt::Key_Down, "gift"}, {Qt::Key_Down, "txt"},
+                                      {Qt::Key_Home, "tst"}}) {
+        QTest::keyClick(combo, key);
+        QCOMPARE(dialog.defaultSuffix(), QString::fromLatin1(suffix));
+    }
 }
 
 QTEST_MAIN(TestFileDialog)
