@@ -145,28 +145,23 @@ void syncFolder(const QString &folder, const QString &path)
 // file is removed again unless it was given its name.
 class TempFile {
 public:
-    TempFile(const QString &target, bool replacing) : m_target(target)
+    // A short hidden name, so that it fits wherever the target fits.
+    TempFile(const QString &target, bool replacing)
+        : m_target(target), m_folder(QFileInfo(target).absolutePath()),
+          m_path(native(m_folder + QStringLiteral("/.lab-XXXXXX"))),
+          m_file(::mkostemp(m_path.data(), O_CLOEXEC))
     {
-        const QFileInfo info(target);
-        m_folder = info.absolutePath();
-        // A short hidden name, so that it fits wherever the target fits.
-        QByteArray pattern = native(m_folder + QStringLiteral("/.lab-XXXXXX"));
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) {
+        if (m_file.get() < 0) {
             const int err = errno;
-            if (replacing && info.exists() && (err == EACCES || err == EPERM))
+            if (replacing && QFileInfo::exists(target) && (err == EACCES || err == EPERM))
                 throw FileError(FileError::Cause::FolderNotWritable, err, target);
             throw FileError::fromErrno(err, target);
         }
-        m_fd = fd;
-        m_path = pattern;
     }
 
     ~TempFile()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.isEmpty())
+        if (!given())
             ::unlink(m_path.constData());
     }
 
@@ -182,7 +177,7 @@ public:
         const char *data = bytes.constData();
         qsizetype left = bytes.size();
         while (left > 0) {
-            const ssize_t n = ::write(m_fd, data, static_cast<std::size_t>(left));
+            const ssize_t n = ::write(m_file.get(), data, static_cast<std::size_t>(left));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -190,15 +185,15 @@ public:
             data += n;
             left -= n;
         }
-        if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0)
+        if (::fchmod(m_file.get(), mode) != 0 || ::fsync(m_file.get()) != 0)
             fail(errno);
-        const int fd = std::exchange(m_fd, -1);
-        if (::close(fd) != 0)
-            fail(errno);
+        if (const int err = m_file.close())
+            fail(err);
     }
 
     // The temporary file has become the target or is gone: nothing to remove.
-    void given() { m_path.clear(); }
+    void give() { m_given = true; }
+    bool given() const { return m_given; }
 
     [[noreturn]] void fail(int err) const { throw FileError::fromErrno(err, m_target); }
 
@@ -206,7 +201,8 @@ private:
     QString m_target;
     QString m_folder;
     QByteArray m_path;
-    int m_fd = -1;
+    Fd m_file;
+    bool m_given = false;
 };
 
 void checkFolder(const QString &path)
@@ -238,7 +234,7 @@ Placed placeWithoutReplacing(TempFile &temp, const QString &name)
     const QByteArray target = native(name);
     if (::link(temp.path().constData(), target.constData()) == 0) {
         ::unlink(temp.path().constData());
-        temp.given();
+        temp.give();
         return Placed::Yes;
     }
     int err = errno;
@@ -250,7 +246,7 @@ Placed placeWithoutReplacing(TempFile &temp, const QString &name)
     if (::renameat2(AT_FDCWD, temp.path().constData(), AT_FDCWD, target.constData(),
                     RENAME_NOREPLACE)
         == 0) {
-        temp.given();
+        temp.give();
         return Placed::Yes;
     }
     err = errno;
@@ -271,7 +267,7 @@ Placed placeWithoutReplacing(TempFile &temp, const QString &name)
         ::unlink(target.constData());
         temp.fail(err);
     }
-    temp.given();
+    temp.give();
     return Placed::Yes;
 }
 
@@ -308,7 +304,7 @@ void replaceFile(const QString &path, const QByteArray &bytes)
     temp.write(bytes, exists ? (st.st_mode & 07777) : newFileMode());
     if (::rename(temp.path().constData(), native(path).constData()) != 0)
         temp.fail(errno);
-    temp.given();
+    temp.give();
     syncFolder(temp.folder(), path);
 }
 
