@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace journal {
+
+// What the journal needs of one file: its length and, for a results file,
+// its whole record, else its first 102,756 bytes (a test's).
+struct FileHead {
+    qint64 size = 0;
+    QByteArray bytes;
+    QString error; // why the file could not be read, in words; empty when it was
+};
+
+// Opens the file for reading only, never waits on a pipe or device, and
+// closes it again.
+FileHead readFileHead(const QString &path);
+
+} // namespace journal
