@@ -166,7 +166,10 @@ void addKr20(TestFigures &f, const QList<Sheet> &sheets, int k)
 
 QString decimalText(double value, int decimals)
 {
-    return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+    QString text = QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
+        text.remove(0, 1); // a figure of -0.0001 reads "0,00", not "-0,00"
+    return text;
 }
 
 TestFigures analyseTest(const Journal &journal, int test, const QList<int> &attempts)
