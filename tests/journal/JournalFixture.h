@@ -78,9 +78,26 @@ inline QList<Given> answersTo(const TTest &t, const QList<int> &questions, const
     return given;
 }
 
+// The bytes as a file of their own, its folders made as needed.
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeBytes(path, bytes);
+}
+
 template <typename Record>
 void writeRecord(const QString &path, const Record &record)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    writeBytes(path, bytesOf(record));
+    static_assert(std::is_same_v<Record, TRezult> || std::is_same_v<Record, TTest>);
+    writeFile(path, bytesOf(record));
 }
+
+#include "Journal.h"
+
+namespace journal {
+// How QCOMPARE shows a skipped file.
+inline char *toString(const SkippedFile &s)
+{
+    return QTest::toString(s.path + QStringLiteral(": ") + s.reason);
+}
+} // namespace journal
