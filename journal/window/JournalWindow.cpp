@@ -94,8 +94,10 @@ JournalWindow::JournalWindow(QWidget *parent)
 
 JournalWindow::~JournalWindow()
 {
-    m_load.cancel();
-    m_load.waitForFinished();
+    if (m_load.isRunning()) {
+        m_load.cancel();
+        m_load.waitForFinished();
+    }
 }
 
 void JournalWindow::buildControls()
@@ -268,7 +270,7 @@ void JournalWindow::loadFinished()
         reload(); // the folders changed meanwhile: what was read is already old
         return;
     }
-    Loaded loaded = m_load.future().takeResult();
+    Loaded loaded = future.result(); // copies share the lists: nothing big is copied
     applyChoices(loaded.journal, m_settings.choices());
 
     const QModelIndex current = TableJournal->currentIndex();

@@ -78,6 +78,13 @@ inline QList<Given> answersTo(const TTest &t, const QList<int> &questions, const
     return given;
 }
 
+// A program folder with Tests, Picture and Rezult beneath it.
+inline void makeProgramFolders(const QString &dir)
+{
+    for (const char *sub : {"Tests", "Picture", "Rezult"})
+        QDir(dir).mkpath(QLatin1String(sub));
+}
+
 // The bytes as a file of their own, its folders made as needed.
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {
