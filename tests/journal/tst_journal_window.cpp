@@ -530,8 +530,8 @@ void TestJournalWindow::foldersReadStayUntouched()
         const auto w = openWindow();
         QVERIFY(w);
         QVERIFY(w->Model->chooseTest(rowOf(*w, QStringLiteral("Иванов")), 0));
-        QDir().mkpath(path("../journal-out"));
-        const QString out = QDir::cleanPath(path("../journal-out"));
+        QTemporaryDir elsewhere;
+        const QString out = elsewhere.path();
         FileDialog::setNextFileName(out + QStringLiteral("/j.csv"));
         w->ActionCsv->trigger();
         FileDialog::setNextFileName(out + QStringLiteral("/j.xlsx"));
@@ -543,7 +543,6 @@ void TestJournalWindow::foldersReadStayUntouched()
         w->Tabs->setCurrentWidget(w->ChartsTab);
         QVERIFY(readsAfter(*w, [&] { w->reload(); }));
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
-        QDir(out).removeRecursively();
     }
     QMap<QString, QString> after = folderSnapshot(m_dir->path());
     after.remove(path("settings.ini")); // the settings are the only file written, and they lie elsewhere in use
