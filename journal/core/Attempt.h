@@ -33,7 +33,8 @@ struct Attempt {
     QList<Answer> answers;      // positions 1..DanoOtvetov
     int right = 0;
     double percent = 0;         // 100 × right / answers, recomputed
-    QByteArray recordKey;       // names the record across runs: a hash of its 1088 bytes, in hex
+    QByteArray recordKey;       // names the record across runs, for a pick among several
+                                // tests: a hash of its 1088 bytes in hex (set where several fit)
     QString file;               // the first file that held the record
 
     QList<int> fits;            // the catalog's tests whose answer key fits

@@ -30,43 +30,52 @@ QString readError(int error)
 
 } // namespace
 
-FileHead readFileHead(const QString &path)
+// Reads up to `wanted` bytes at the end of the buffer; false on an error, with it set.
+bool readUpTo(int fd, QByteArray &bytes, qsizetype wanted, QString *error)
 {
-    FileHead head;
+    qsizetype done = bytes.size();
+    bytes.resize(wanted);
+    while (done < wanted) {
+        const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(wanted - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = readError(errno);
+            bytes.truncate(done);
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return true;
+}
+
+void readFileHead(const QString &path, FileHead &head)
+{
+    head.size = 0;
+    head.bytes.resize(0); // keeps the buffer
+    head.error.clear();
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         head.error = readError(errno);
-        return head;
+        return;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        head.error = QStringLiteral("не обычный файл");
-        ::close(fd);
-        return head;
-    }
-    head.size = info.st_size;
-    const qsizetype wanted = head.size == ResultFileSize ? ResultFileSize
-                                                         : std::min<qint64>(head.size, TestFileSize);
-    head.bytes.resize(wanted);
-    qsizetype done = 0;
-    while (done < wanted) {
-        const ssize_t n = ::read(fd, head.bytes.data() + done, std::size_t(wanted - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            head.error = readError(errno);
-            break;
+    // One byte more than a result tells a result from anything longer without
+    // asking the system for the length: a result costs what opening, reading
+    // and closing it costs.
+    if (readUpTo(fd, head.bytes, ResultFileSize + 1, &head.error) && head.bytes.size() > ResultFileSize) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            head.size = info.st_size;
+            readUpTo(fd, head.bytes, TestFileSize, &head.error);
         }
-        if (n == 0)
-            break; // the file was cut while we read it: take what is there
-        done += n;
     }
     ::close(fd);
-    head.bytes.truncate(done);
-    if (done < wanted)
-        head.size = done;
-    return head;
+    if (head.size < head.bytes.size()) // the file was cut while it was read, or is no plain file
+        head.size = head.bytes.size();
 }
 
 } // namespace journal

@@ -14,7 +14,8 @@ struct FileHead {
 };
 
 // Opens the file for reading only, never waits on a pipe or device, and
-// closes it again.
-FileHead readFileHead(const QString &path);
+// closes it again. The head's buffer is used again from file to file, so
+// reading many files allocates next to nothing.
+void readFileHead(const QString &path, FileHead &head);
 
 } // namespace journal

@@ -6,12 +6,12 @@
 #include "TestRecord.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace journal {
 namespace {
@@ -45,12 +45,13 @@ private:
 bool readTests(const QStringList &files, TestCatalog &catalog, QList<SkippedFile> &unusable,
                Reading &reading)
 {
+    FileHead head;
     for (const QString &path : files) {
         if (!reading.step())
             return false;
         if (!isTestFileName(path))
             continue;
-        const FileHead head = readFileHead(path);
+        readFileHead(path, head);
         if (!head.error.isEmpty()) {
             unusable.append({path, head.error});
             continue;
@@ -67,15 +68,44 @@ bool readTests(const QStringList &files, TestCatalog &catalog, QList<SkippedFile
     return true;
 }
 
+// The records read so far, to count a record found in two files once.
+// They are found by a hash of their bytes kept for this reading only; when two
+// hashes agree the earlier file is read again and the bytes compared, so only
+// byte-identical records count as one, and no record's bytes stay in memory.
+class Records {
+public:
+    // The attempt that already holds these bytes, -1 for none.
+    int find(const QByteArray &bytes, const QList<Attempt> &attempts)
+    {
+        const std::size_t hash = qHash(QByteArrayView(bytes), 0);
+        for (auto it = m_byHash.constFind(hash); it != m_byHash.cend() && it.key() == hash; ++it) {
+            readFileHead(attempts.at(it.value()).file, m_earlier);
+            if (m_earlier.bytes == bytes)
+                return it.value();
+        }
+        m_lastHash = hash;
+        return -1;
+    }
+
+    // Adds the bytes last looked for as attempt `index`.
+    void add(int index) { m_byHash.insert(m_lastHash, index); }
+
+private:
+    QMultiHash<std::size_t, int> m_byHash;
+    std::size_t m_lastHash = 0;
+    FileHead m_earlier;
+};
+
 bool readResults(const QStringList &files, Journal &journal, Reading &reading)
 {
-    QHash<QByteArray, int> seen; // a record's bytes → its attempt
-    seen.reserve(files.size());
+    Records records;
+    journal.attempts.reserve(files.size());
+    FileHead head;
     for (const QString &path : files) {
         if (!reading.step())
             return false;
         ++journal.filesLooked;
-        const FileHead head = readFileHead(path);
+        readFileHead(path, head);
         if (!head.error.isEmpty()) {
             journal.skipped.append({path, head.error});
             continue;
@@ -85,36 +115,74 @@ bool readResults(const QStringList &files, Journal &journal, Reading &reading)
             journal.skipped.append({path, problem});
             continue;
         }
-        if (seen.contains(head.bytes)) {
+        if (records.find(head.bytes, journal.attempts) >= 0) {
             ++journal.duplicates;
             continue;
         }
-        seen.insert(head.bytes, int(journal.attempts.size()));
-        journal.attempts.append(
-            attemptFromRecord(resultFromBytes(head.bytes), recordKeyOf(head.bytes), path));
+        records.add(int(journal.attempts.size()));
+        Attempt a = attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path);
+        matchAttempt(a, journal.catalog);
+        // Only a record that fits several tests needs a name that outlives the
+        // run, for the teacher's pick; hashing every record would cost more
+        // than reading it.
+        if (a.isAmbiguous())
+            a.recordKey = recordKeyOf(head.bytes);
+        journal.attempts.append(std::move(a));
     }
     return true;
+}
+
+// Plain files (or links to them) beneath the folder, its subfolders included;
+// hidden entries and links to folders are passed over, as a file manager does.
+// The system's listing gives each entry's kind, so no file is asked for it.
+void listFiles(const QString &folder, QStringList &files)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    QStringList subfolders;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+        unsigned char type = entry->d_type;
+        struct stat info;
+        if (type == DT_UNKNOWN) { // some file systems do not tell
+            if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+                continue;
+            type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : 0;
+        }
+        if (type == DT_LNK) // a link counts when it leads to a file
+            type = ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) ? DT_REG : 0;
+        if (type == DT_REG)
+            files.append(path);
+        else if (type == DT_DIR)
+            subfolders.append(path);
+    }
+    ::closedir(dir);
+    for (const QString &sub : std::as_const(subfolders))
+        listFiles(sub, files);
 }
 
 } // namespace
 
 QStringList filesBeneath(const QStringList &folders, QStringList *missing)
 {
-    QSet<QString> unique;
+    QStringList files;
     for (const QString &folder : folders) {
         const QFileInfo info(folder);
+        const QString root = QDir::cleanPath(info.absoluteFilePath());
         if (!info.isDir()) {
             if (missing)
-                missing->append(QDir::cleanPath(info.absoluteFilePath()));
+                missing->append(root);
             continue;
         }
-        QDirIterator it(info.absoluteFilePath(), QDir::Files | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            unique.insert(QDir::cleanPath(it.next()));
+        // Beneath a clean root every path comes out clean: a folder named
+        // twice, or with its subfolder, gives the same paths, dropped below.
+        listFiles(root, files);
     }
-    QStringList files(unique.begin(), unique.end());
     std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
     return files;
 }
 
@@ -141,7 +209,6 @@ Journal loadJournal(const Sources &sources, const Progress &progress)
     if (!readResults(resultFiles, journal, reading))
         return journal;
     std::stable_sort(journal.attempts.begin(), journal.attempts.end(), comesBefore);
-    matchAttempts(journal.attempts, journal.catalog);
     return journal;
 }
 

@@ -14,17 +14,21 @@ bool fits(const Attempt &attempt, const Test &test)
     return true;
 }
 
+void matchAttempt(Attempt &a, const TestCatalog &catalog)
+{
+    a.fits.clear();
+    for (int t = 0; t < catalog.size(); ++t) {
+        if (fits(a, catalog.at(t)))
+            a.fits.append(t);
+    }
+    if (!a.fits.contains(a.chosen) || a.fits.size() < 2)
+        a.chosen = -1;
+}
+
 void matchAttempts(QList<Attempt> &attempts, const TestCatalog &catalog)
 {
-    for (Attempt &a : attempts) {
-        a.fits.clear();
-        for (int t = 0; t < catalog.size(); ++t) {
-            if (fits(a, catalog.at(t)))
-                a.fits.append(t);
-        }
-        if (!a.fits.contains(a.chosen) || a.fits.size() < 2)
-            a.chosen = -1;
-    }
+    for (Attempt &a : attempts)
+        matchAttempt(a, catalog);
 }
 
 } // namespace journal

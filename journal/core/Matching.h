@@ -9,7 +9,8 @@ namespace journal {
 // every answer was counted right exactly when it is the question's right variant.
 bool fits(const Attempt &attempt, const Test &test);
 
-// Sets each attempt's fitting tests; a pick that no longer fits is dropped.
+// Sets the attempt's fitting tests; a pick that no longer fits is dropped.
+void matchAttempt(Attempt &attempt, const TestCatalog &catalog);
 void matchAttempts(QList<Attempt> &attempts, const TestCatalog &catalog);
 
 } // namespace journal

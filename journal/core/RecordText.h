@@ -3,6 +3,7 @@
 #include "ShortStr.h"
 
 #include <algorithm>
+#include <cstring>
 
 // Texts of records read from files that nobody checked: a length byte above
 // the field's capacity is taken as the capacity, so nothing past the field is
@@ -16,5 +17,8 @@ QByteArray fieldBytes(const ShortStr<N> &s)
 template <int N>
 QString fieldText(const ShortStr<N> &s)
 {
-    return fromRecordLineBreaks(Cp1251::decode(fieldBytes(s)));
+    const int length = std::min<int>(s.Length, N);
+    const QString text = Cp1251::decode(QByteArray::fromRawData(s.Text, length));
+    // Most texts hold no line break; they need no second pass.
+    return std::memchr(s.Text, '\r', std::size_t(length)) ? fromRecordLineBreaks(text) : text;
 }

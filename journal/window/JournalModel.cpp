@@ -17,10 +17,10 @@ void JournalModel::setJournal(Journal journal)
     endResetModel();
 }
 
-int JournalModel::rowOfRecord(const QByteArray &recordKey) const
+int JournalModel::rowOfFile(const QString &file) const
 {
     for (int i = 0; i < m_journal.attempts.size(); ++i) {
-        if (m_journal.attempts.at(i).recordKey == recordKey)
+        if (m_journal.attempts.at(i).file == file)
             return i;
     }
     return -1;

@@ -20,8 +20,8 @@ public:
     void setJournal(journal::Journal journal);
     const journal::Journal &journal() const { return m_journal; }
     const journal::Attempt &attempt(int row) const { return m_journal.attempts.at(row); }
-    // The row of the attempt with this record key, -1 for none.
-    int rowOfRecord(const QByteArray &recordKey) const;
+    // The row of the attempt first found in this file, -1 for none.
+    int rowOfFile(const QString &file) const;
 
     void setGrades(const journal::Grades &grades);
     const journal::Grades &grades() const { return m_grades; }

@@ -274,8 +274,7 @@ void JournalWindow::loadFinished()
     applyChoices(loaded.journal, m_settings.choices());
 
     const QModelIndex current = TableJournal->currentIndex();
-    const QByteArray currentRecord =
-        current.isValid() ? Model->attempt(Filter->mapToSource(current).row()).recordKey : QByteArray();
+    const QString currentFile = current.isValid() ? Model->attempt(Filter->mapToSource(current).row()).file : QString();
     const Sources read = sources();
     Model->setJournal(std::move(loaded.journal));
     Skipped->setJournal(Model->journal());
@@ -283,7 +282,7 @@ void JournalWindow::loadFinished()
     ExportPlace::setReadFolders(read.resultFolders + read.testFolders);
     m_watcher->setRead(read, loaded.state);
     fillTestFilter();
-    const int row = Model->rowOfRecord(currentRecord);
+    const int row = Model->rowOfFile(currentFile);
     if (row >= 0)
         TableJournal->setCurrentIndex(Filter->mapFromSource(Model->index(row, 0)));
     ProgressLoad->hide();

@@ -15,6 +15,8 @@ private slots:
     void init();
     void mixedFolder();
     void filesCountOnceWhateverTheFolders();
+    void copiesMustBeByteIdentical();
+    void listingAsAFileManagerShowsIt();
     void journalOrder();
     void progressAndStop();
     void missingFolders();
@@ -89,6 +91,35 @@ void TestJournalLoader::filesCountOnceWhateverTheFolders()
     QCOMPARE(j.skipped.size(), 1);
     QCOMPARE(j.duplicates, 0);
     QCOMPARE(j.attempts[0].fits, QList<int>{}); // no test folder: no test found
+}
+
+void TestJournalLoader::copiesMustBeByteIdentical()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    TRezult r = resultRecord(QStringLiteral("А"), answersTo(t, {1, 2}, {true, false}));
+    writeRecord(path("R/1.tst"), r);
+    writeRecord(path("R/2.tst"), r);
+    r.Alignment2[3] = 1; // read by nobody, yet another record
+    writeRecord(path("R/3.tst"), r);
+    writeRecord(path("R/4.tst"), r);
+    const Journal j = loadJournal({{path("R")}, {}});
+    QCOMPARE(j.attempts.size(), 2);
+    QCOMPARE(j.duplicates, 2);
+    QCOMPARE(j.attempts[0].file, path("R/1.tst"));
+    QCOMPARE(j.attempts[1].file, path("R/3.tst"));
+}
+
+void TestJournalLoader::listingAsAFileManagerShowsIt()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    writeRecord(path("R/a.tst"), resultRecord(QStringLiteral("А"), answersTo(t, {1}, {true})));
+    writeRecord(path("R/.hidden.tst"), resultRecord(QStringLiteral("Скрытый"), answersTo(t, {2}, {true})));
+    writeRecord(path("R/.trash/b.tst"), resultRecord(QStringLiteral("Б"), answersTo(t, {3}, {true})));
+    writeRecord(path("elsewhere/c.tst"), resultRecord(QStringLiteral("В"), answersTo(t, {1}, {false})));
+    QVERIFY(QFile::link(path("elsewhere/c.tst"), path("R/link-to-file.tst")));
+    QVERIFY(QFile::link(path("elsewhere"), path("R/link-to-folder")));
+    QVERIFY(QFile::link(path("nothing"), path("R/broken-link.tst")));
+    QCOMPARE(filesBeneath({path("R")}), (QStringList{path("R/a.tst"), path("R/link-to-file.tst")}));
 }
 
 void TestJournalLoader::journalOrder()
