@@ -6,6 +6,7 @@
 // Both are timed on a warm file cache (one untimed pass first); the best of
 // the repetitions counts. The goal is at most twice the bare loop.
 
+#include "FileList.h"
 #include "Loader.h"
 #include "Records.h"
 

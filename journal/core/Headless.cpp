@@ -61,8 +61,10 @@ bool write(const QString &path, const QByteArray &bytes, QTextStream &err)
 int runHeadless(const Options &options, QTextStream &err)
 {
     Sources sources{options.resultFolders, options.testFolders};
-    if (!foldersExist(sources.resultFolders + sources.testFolders, err))
+    if (!foldersExist(sources.resultFolders + sources.testFolders, err)) {
+        err << Qt::endl << usageText();
         return ExitBadArguments;
+    }
     if (sources.resultFolders.isEmpty())
         sources.resultFolders = {rezultDir()};
     if (sources.testFolders.isEmpty())

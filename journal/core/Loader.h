@@ -14,10 +14,6 @@ using Progress = std::function<bool(int done, int total)>;
 // ever written; a file that cannot be read is skipped with its reason.
 Journal loadJournal(const Sources &sources, const Progress &progress = {});
 
-// Every file beneath the folders, each once, by absolute path in order.
-// Folders that are not there are added to missing.
-QStringList filesBeneath(const QStringList &folders, QStringList *missing = nullptr);
-
 // The order of the journal and its exports.
 bool comesBefore(const Attempt &a, const Attempt &b);
 

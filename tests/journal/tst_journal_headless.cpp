@@ -21,6 +21,7 @@ private slots:
     void badArguments_data();
     void badArguments();
     void help();
+    void folderThatIsNotThere();
     void writesWithoutADisplay();
     void programFolderByDefault();
     void gradesAndWorkbook();
@@ -97,6 +98,16 @@ void TestJournalHeadless::help()
     QVERIFY(r.out.startsWith(QStringLiteral("Использование: Itogi --csv ФАЙЛ")));
     QVERIFY(r.out.contains(QStringLiteral("2 — ошибка в аргументах")));
     QCOMPARE(r.err, QString());
+}
+
+void TestJournalHeadless::folderThatIsNotThere()
+{
+    const ItogiRun r = run({QStringLiteral("--csv"), path("out/j.csv"), QStringLiteral("--tests"), path("prog/Tests"),
+                            path("prog/Rezult"), path("stick")});
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.errLines().value(0), QStringLiteral("Папки нет: ") + path("stick"));
+    QVERIFY(r.err.contains(QStringLiteral("Использование: Itogi")));
+    QVERIFY(!QFileInfo::exists(path("out/j.csv")));
 }
 
 void TestJournalHeadless::writesWithoutADisplay()

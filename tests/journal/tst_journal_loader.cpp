@@ -2,6 +2,7 @@
 // counted once, and tests merged.
 
 #include "JournalFixture.h"
+#include "FileList.h"
 #include "Loader.h"
 
 #include <QTemporaryDir>
