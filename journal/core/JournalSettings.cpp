@@ -34,11 +34,6 @@ void JournalSettings::setFileForTests(const QString &path)
     testFile() = path;
 }
 
-QString JournalSettings::fileName() const
-{
-    return m_settings->fileName();
-}
-
 QStringList JournalSettings::resultFolders() const
 {
     return m_settings->value(ResultFoldersKey).toStringList();

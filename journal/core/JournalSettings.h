@@ -21,7 +21,6 @@ public:
 
     // Tests keep their settings in a file of their own; empty restores the user's.
     static void setFileForTests(const QString &path);
-    QString fileName() const;
 
     QStringList resultFolders() const;
     void setResultFolders(const QStringList &folders);

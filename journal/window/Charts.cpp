@@ -56,8 +56,12 @@ QChart *distribution(const std::array<int, 10> &bins)
     set->setColor(QColor(0x40, 0x70, 0xB0));
     auto *series = new QBarSeries;
     series->append(set);
-    return barChart(QStringLiteral("Распределение процентов"), series, categories, QStringLiteral("Процент"),
-                    QStringLiteral("Попыток"), highest(bins), true);
+    QChart *chart = barChart(QStringLiteral("Распределение процентов"), series, categories, QStringLiteral("Процент"),
+                             QStringLiteral("Попыток"), highest(bins), true);
+    // Turned, the ten ranges keep their whole labels in a narrow window.
+    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
+        axis->setLabelsAngle(-45);
+    return chart;
 }
 
 QChart *marks(const std::array<int, 4> &counts)

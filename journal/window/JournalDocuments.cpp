@@ -63,7 +63,11 @@ QString positionHtml(const PositionDetail &d, const Test *test, Pictures &pictur
         html += QStringLiteral("Вопрос %1. Выбран вариант %2. %3").arg(d.question).arg(d.chosen).arg(verdict(d.right));
         return html + QStringLiteral("</td></tr>");
     }
-    html += QStringLiteral("<b>Вопрос %1.</b> %2<br>").arg(d.question).arg(questionHtml(d, *test, pictures));
+    // A picture stands under the question's number, as a text runs on after it.
+    html += QStringLiteral("<b>Вопрос %1.</b>%2%3<br>")
+                .arg(d.question)
+                .arg(d.isPicture ? QStringLiteral("<br>") : QStringLiteral(" "))
+                .arg(questionHtml(d, *test, pictures));
     html += QStringLiteral("Выбран вариант %1: %2<br>").arg(d.chosen).arg(esc(d.chosenText));
     if (d.rightVariant >= 1 && d.rightVariant <= VariantCount)
         html += QStringLiteral("Верный вариант %1: %2<br>").arg(d.rightVariant).arg(esc(d.rightText));
@@ -79,7 +83,7 @@ QImage questionPicture(const Test &test, const QString &name, QString *why)
     QStringList folders{pictureDir()};
     for (const QString &file : test.files)
         folders.append(QFileInfo(file).dir().absoluteFilePath(QStringLiteral("../Picture")));
-    *why = QStringLiteral("рисунок должен лежать в папке Picture");
+    *why = QStringLiteral("файла нет в папке Picture");
     for (const QString &folder : std::as_const(folders)) {
         const QString path = picturePath(folder, name);
         if (path.isEmpty() || !QFileInfo::exists(path))

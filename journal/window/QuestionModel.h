@@ -18,8 +18,6 @@ public:
 
     // test may be null: no test chosen.
     void setFigures(const journal::Test *test, const journal::TestFigures &figures);
-    bool hasTest() const { return m_test.has_value(); }
-    const journal::TestFigures &figures() const { return m_figures; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
