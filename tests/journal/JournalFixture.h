@@ -5,6 +5,7 @@
 
 #include "DateTimeValue.h"
 #include "FileBytes.h"
+#include "Journal.h"
 #include "Records.h"
 
 #include <QDateTime>
@@ -98,8 +99,6 @@ void writeRecord(const QString &path, const Record &record)
     static_assert(std::is_same_v<Record, TRezult> || std::is_same_v<Record, TTest>);
     writeFile(path, bytesOf(record));
 }
-
-#include "Journal.h"
 
 namespace journal {
 // How QCOMPARE shows a skipped file.

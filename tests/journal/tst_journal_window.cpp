@@ -164,6 +164,16 @@ void TestJournalWindow::readsTheProgramFolder()
              QStringLiteral("текстовый файл, а не результат"));
     QVERIFY(w->watcher()->ticker()->isActive());
     QCOMPARE(w->watcher()->ticker()->interval(), SourceWatcher::RescanInterval);
+
+    // While the folders are read the status bar shows how far it got.
+    bool shownWhileReading = false;
+    QVERIFY(readsAfter(*w, [&] {
+        w->ActionReload->trigger();
+        shownWhileReading = w->ProgressLoad->isVisible();
+    }));
+    QVERIFY(shownWhileReading);
+    QVERIFY(w->ProgressLoad->isHidden());
+    QCOMPARE(w->Model->rowCount(), 3);
 }
 
 void TestJournalWindow::filters()
