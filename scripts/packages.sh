@@ -1,7 +1,8 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs
 # when any of them is missing (with sudo when not root).
 
-LAB_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+LAB_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+              qt6-charts-dev libxlsxwriter-dev unzip
               libjpeg62-turbo fonts-dejavu-core fonts-liberation2)
 
 lab_install_packages() {

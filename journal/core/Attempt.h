@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Records.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+#include <cstdint>
+
+namespace journal {
+
+// The answer at one position: the question's slot number, the variant chosen
+// and whether the runner counted it right.
+struct Answer {
+    std::uint8_t question;
+    std::uint8_t variant;
+    bool right;
+};
+
+// One attempt as the journal shows it, taken from a sound result record.
+struct Attempt {
+    QString fam;
+    QString name;
+    QString otch;
+    double dataTest = 0;
+    double vremya = 0;
+    double storedProcent = 0;   // as the file holds it
+    QDate date;                 // of DataTest, local as stored
+    QTime time;
+    QList<Answer> answers;      // positions 1..DanoOtvetov
+    int right = 0;
+    double percent = 0;         // 100 × right / answers, recomputed
+    QByteArray recordKey;       // names the record across runs, for a pick among several
+                                // tests: a hash of its 1088 bytes in hex (set where several fit)
+    QString file;               // the first file that held the record
+
+    QList<int> fits;            // the catalog's tests whose answer key fits
+    int chosen = -1;            // the teacher's pick among several fits
+
+    // The test the attempt is counted for: the only one that fits, or the
+    // teacher's pick; -1 for none.
+    int test() const { return fits.size() == 1 ? fits.constFirst() : chosen; }
+    bool isAmbiguous() const { return fits.size() > 1; }
+
+    // The file's percentage differs from the one its answers give: the file
+    // was changed by hand.
+    bool procentMismatch() const;
+};
+
+// An attempt of a record whose bytes were found sound.
+Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file);
+
+// The key of a record's bytes, as Attempt::recordKey holds it.
+QByteArray recordKeyOf(const QByteArray &bytes);
+
+} // namespace journal

@@ -1,0 +1,74 @@
+#include "AttemptText.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace journal {
+
+QString dateText(const Attempt &a)
+{
+    return a.date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString timeText(const Attempt &a)
+{
+    return a.time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+qint64 durationSeconds(double vremya)
+{
+    // To the millisecond first, as the date is read, so that a stored half
+    // second is not lost to the last bit of the value.
+    const qint64 ms = std::llround(vremya * 24 * 3600 * 1000);
+    return (ms + 500) / 1000;
+}
+
+QString durationText(double vremya)
+{
+    const qint64 total = durationSeconds(vremya);
+    return QStringLiteral("%1:%2:%3")
+        .arg(total / 3600)
+        .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString percentText(double percent)
+{
+    return QString::number(percent, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString testText(const Attempt &a, const TestCatalog &catalog)
+{
+    const int t = a.test();
+    return t >= 0 && t < catalog.size() ? catalog.at(t).name : QString();
+}
+
+QString fittingTestsText(const Attempt &a, const TestCatalog &catalog)
+{
+    QStringList names;
+    for (const int t : a.fits)
+        names.append(catalog.at(t).name);
+    return names.join(QStringLiteral(", "));
+}
+
+QString noteText(const Attempt &a, const TestCatalog &catalog)
+{
+    QStringList notes;
+    if (a.fits.isEmpty())
+        notes.append(QStringLiteral("тест не найден"));
+    else if (a.isAmbiguous() && a.chosen < 0)
+        notes.append(QStringLiteral("неоднозначно: ") + fittingTestsText(a, catalog));
+    else if (a.isAmbiguous())
+        notes.append(QStringLiteral("тест выбран учителем из: ") + fittingTestsText(a, catalog));
+    if (a.procentMismatch()) {
+        const QString stored = std::isfinite(a.storedProcent) ? percentText(a.storedProcent)
+                                                              : QStringLiteral("не число");
+        notes.append(QStringLiteral("процент в файле (%1) не совпадает с ответами: "
+                                    "файл изменён вручную")
+                         .arg(stored));
+    }
+    return notes.join(QStringLiteral("; "));
+}
+
+} // namespace journal

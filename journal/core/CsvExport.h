@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Grades.h"
+#include "Journal.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace journal {
+
+// The columns of the journal's exports.
+QStringList journalHeader();
+
+// One row of the journal as its exports write it, every field as text.
+QStringList journalRow(const Journal &journal, int attempt, const Grades &grades);
+
+// The attempts given by their indices, in the journal's order, as a table that
+// spreadsheets open with Cyrillic intact: UTF-8 with a byte order mark, ";"
+// between fields, CR LF after each line, quotes where a field needs them.
+QByteArray journalCsv(const Journal &journal, QList<int> attempts, const Grades &grades);
+
+// Every attempt of the journal.
+QList<int> allAttempts(const Journal &journal);
+
+// A field quoted as spreadsheets expect it when it holds ";", a quote or a line break.
+QString csvField(const QString &text);
+
+} // namespace journal

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace journal {
+
+// What the journal needs of one file: its length and, for a results file,
+// its whole record, else its first 102,756 bytes (a test's).
+struct FileHead {
+    qint64 size = 0;
+    QByteArray bytes;
+    QString error; // why the file could not be read, in words; empty when it was
+};
+
+// Opens the file for reading only, never waits on a pipe or device, and
+// closes it again. The head's buffer is used again from file to file, so
+// reading many files allocates next to nothing.
+void readFileHead(const QString &path, FileHead &head);
+
+} // namespace journal

@@ -1,0 +1,55 @@
+#include "OutputFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace journal {
+namespace {
+
+// The path with links resolved as far as the path exists.
+QString resolved(const QString &path)
+{
+    QFileInfo info(path);
+    QString tail;
+    while (!info.exists() && !info.absolutePath().isEmpty() && info.absoluteFilePath() != info.absolutePath()) {
+        tail = QLatin1Char('/') + info.fileName() + tail;
+        info = QFileInfo(info.absolutePath());
+    }
+    const QString head = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    return QDir::cleanPath(head + tail);
+}
+
+} // namespace
+
+QString writeOutputFile(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("папки %1 нет").arg(QDir::toNativeSeparators(info.absolutePath()));
+    if (info.isDir())
+        return QStringLiteral("это папка, а не файл");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("нет прав на запись в папку %1").arg(QDir::toNativeSeparators(info.absolutePath()));
+    if (file.write(bytes) != bytes.size())
+        return QStringLiteral("запись не удалась: диск полон или недоступен");
+    if (!file.commit())
+        return QStringLiteral("файл не удалось сохранить: диск полон, недоступен или файл занят");
+    return QString();
+}
+
+QString sourceFolderHolding(const QString &path, const QStringList &folders)
+{
+    const QString file = resolved(path);
+    for (const QString &folder : folders) {
+        QString dir = resolved(folder);
+        if (!dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        if (file.startsWith(dir))
+            return folder;
+    }
+    return QString();
+}
+
+} // namespace journal

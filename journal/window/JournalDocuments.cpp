@@ -1,0 +1,147 @@
+#include "JournalDocuments.h"
+
+#include "AttemptDetail.h"
+#include "AttemptText.h"
+#include "CsvExport.h"
+#include "ProgramDir.h"
+#include "QuestionPicture.h"
+#include "Summary.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QUrl>
+
+using namespace journal;
+
+namespace JournalDocuments {
+namespace {
+
+QString esc(const QString &text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+QString verdict(bool right)
+{
+    return right ? QStringLiteral("<span style=\"color:#1a7f1a; font-weight:bold\">верно</span>")
+                 : QStringLiteral("<span style=\"color:#c01010; font-weight:bold\">неверно</span>");
+}
+
+QString testLine(const Attempt &a, const Journal &journal)
+{
+    const QString name = testText(a, journal.catalog);
+    if (!name.isEmpty())
+        return QStringLiteral("Тест: <b>%1</b>").arg(esc(name));
+    if (a.isAmbiguous())
+        return QStringLiteral("Тест не выбран, подходят: %1").arg(esc(fittingTestsText(a, journal.catalog)));
+    return QStringLiteral("Тест не найден: на каждой позиции видны только номера.");
+}
+
+using Pictures = QList<QPair<QUrl, QImage>>;
+
+QString questionHtml(const PositionDetail &d, const Test &test, Pictures &pictures)
+{
+    if (!d.isPicture)
+        return esc(d.questionText);
+    QString why;
+    const QImage image = questionPicture(test, d.questionText, &why);
+    if (image.isNull())
+        return QStringLiteral("рисунок «%1» не показан: %2").arg(esc(d.questionText), esc(why));
+    const QUrl url(QStringLiteral("picture:%1").arg(d.position));
+    pictures.append({url, image});
+    return QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\">")
+        .arg(url.toString())
+        .arg(image.width())
+        .arg(image.height());
+}
+
+QString positionHtml(const PositionDetail &d, const Test *test, Pictures &pictures)
+{
+    QString html = QStringLiteral("<tr><td valign=\"top\"><b>%1</b></td><td>").arg(d.position);
+    if (!d.testKnown) {
+        html += QStringLiteral("Вопрос %1. Выбран вариант %2. %3").arg(d.question).arg(d.chosen).arg(verdict(d.right));
+        return html + QStringLiteral("</td></tr>");
+    }
+    // A picture stands under the question's number, as a text runs on after it.
+    html += QStringLiteral("<b>Вопрос %1.</b>%2%3<br>")
+                .arg(d.question)
+                .arg(d.isPicture ? QStringLiteral("<br>") : QStringLiteral(" "))
+                .arg(questionHtml(d, *test, pictures));
+    html += QStringLiteral("Выбран вариант %1: %2<br>").arg(d.chosen).arg(esc(d.chosenText));
+    if (d.rightVariant >= 1 && d.rightVariant <= VariantCount)
+        html += QStringLiteral("Верный вариант %1: %2<br>").arg(d.rightVariant).arg(esc(d.rightText));
+    else
+        html += QStringLiteral("Верный вариант в тесте не задан (%1)<br>").arg(d.rightVariant);
+    return html + verdict(d.right) + QStringLiteral("</td></tr>");
+}
+
+} // namespace
+
+QImage questionPicture(const Test &test, const QString &name, QString *why)
+{
+    QStringList folders{pictureDir()};
+    for (const QString &file : test.files)
+        folders.append(QFileInfo(file).dir().absoluteFilePath(QStringLiteral("../Picture")));
+    *why = QStringLiteral("файла нет в папке Picture");
+    for (const QString &folder : std::as_const(folders)) {
+        const QString path = picturePath(folder, name);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        const QImage image = loadQuestionPicture(path, why);
+        if (!image.isNull())
+            return image;
+    }
+    return QImage();
+}
+
+void fillTable(QTextDocument &document, const Journal &journal, const QList<int> &attempts, const Grades &grades)
+{
+    const auto mean = meanPercent(journal, attempts);
+    QString html = QStringLiteral("<h2>Итоги тестирования</h2><p>Попыток: %1").arg(attempts.size());
+    if (mean)
+        html += QStringLiteral(", средний процент: %1").arg(percentText(*mean));
+    html += QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
+    const QStringList header = journalHeader().mid(0, 12); // the file's path does not fit on paper
+    for (const QString &h : header)
+        html += QStringLiteral("<th>%1</th>").arg(esc(h));
+    html += QStringLiteral("</tr>");
+    for (const int i : attempts) {
+        html += QStringLiteral("<tr>");
+        const QStringList row = journalRow(journal, i, grades).mid(0, 12);
+        for (const QString &field : row)
+            html += QStringLiteral("<td>%1</td>").arg(esc(field));
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    document.setDefaultStyleSheet(QStringLiteral("th { background-color: #e0e0e0; } td, th { font-size: 8pt; }"));
+    document.setHtml(html);
+}
+
+void fillAttempt(QTextDocument &document, const Journal &journal, int attempt, const Grades &grades)
+{
+    const Attempt &a = journal.attempts.at(attempt);
+    const int t = a.test();
+    const Test *test = t >= 0 ? &journal.catalog.at(t) : nullptr;
+    QString html = QStringLiteral("<h2>%1 %2 %3</h2><p>%4<br>").arg(esc(a.fam), esc(a.name), esc(a.otch), testLine(a, journal));
+    html += QStringLiteral("Окончен %1 в %2, длительность %3<br>")
+                .arg(dateText(a), timeText(a), durationText(a.vremya));
+    html += QStringLiteral("Ответов: %1, верно: %2, процент: %3, оценка: <b>%4</b></p>")
+                .arg(a.answers.size())
+                .arg(a.right)
+                .arg(percentText(a.percent))
+                .arg(grades.mark(a.percent));
+    const QString note = noteText(a, journal.catalog);
+    if (!note.isEmpty())
+        html += QStringLiteral("<p><i>Примечание: %1</i></p>").arg(esc(note));
+    html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"4\">");
+    Pictures pictures;
+    for (const PositionDetail &d : attemptDetail(a, test))
+        html += positionHtml(d, test, pictures);
+    html += QStringLiteral("</table>");
+    document.setHtml(html);
+    for (const auto &[url, image] : std::as_const(pictures))
+        document.addResource(QTextDocument::ImageResource, url, image);
+}
+
+} // namespace JournalDocuments

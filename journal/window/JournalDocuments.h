@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Grades.h"
+#include "Journal.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class QTextDocument;
+
+// The journal's pages for the screen, the printer and PDF.
+namespace JournalDocuments {
+
+// The attempts given, in that order, as a table with the count and mean above it.
+void fillTable(QTextDocument &document, const journal::Journal &journal, const QList<int> &attempts,
+               const journal::Grades &grades);
+
+// One attempt: who, when, the result, and every position reached with its
+// question (a picture question shows its picture), the variant chosen, the
+// right one, and right or wrong in colour. With the test unknown, the numbers alone.
+void fillAttempt(QTextDocument &document, const journal::Journal &journal, int attempt,
+                 const journal::Grades &grades);
+
+// A question's picture scaled as the runner shows it: from the Picture folder
+// of this program, else from the one beside the folder of the test's file.
+QImage questionPicture(const journal::Test &test, const QString &name, QString *why);
+
+} // namespace JournalDocuments

@@ -1,0 +1,447 @@
+#include "JournalWindow.h"
+
+#include "AnalysisPanel.h"
+#include "AttemptDialog.h"
+#include "AttemptText.h"
+#include "ChartsPanel.h"
+#include "Choices.h"
+#include "ExportPlace.h"
+#include "FolderDialog.h"
+#include "GradesDialog.h"
+#include "JournalFilter.h"
+#include "JournalModel.h"
+#include "Loader.h"
+#include "MessageBox.h"
+#include "ProgramDir.h"
+#include "SkippedModel.h"
+#include "SourceWatcher.h"
+#include "Summary.h"
+#include "TestChoiceDelegate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace journal;
+
+namespace {
+
+// Runs on a worker thread: how the folders look, then what they hold.
+template <typename Loaded>
+void loadInBackground(QPromise<Loaded> &promise, const Sources &sources)
+{
+    Loaded loaded;
+    loaded.state = folderState(sources);
+    bool rangeSet = false;
+    loaded.journal = loadJournal(sources, [&](int done, int total) {
+        if (!rangeSet) {
+            promise.setProgressRange(0, total);
+            rangeSet = true;
+        }
+        promise.setProgressValue(done);
+        return !promise.isCanceled();
+    });
+    promise.addResult(std::move(loaded));
+}
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+JournalWindow::JournalWindow(QWidget *parent)
+    : QMainWindow(parent), m_watcher(new SourceWatcher(this))
+{
+    m_addedResults = m_settings.resultFolders();
+    m_addedTests = m_settings.testFolders();
+    buildControls();
+    Model->setGrades(m_settings.grades());
+    connect(&m_load, &QFutureWatcher<Loaded>::progressRangeChanged, ProgressLoad, &QProgressBar::setRange);
+    connect(&m_load, &QFutureWatcher<Loaded>::progressValueChanged, ProgressLoad, &QProgressBar::setValue);
+    connect(&m_load, &QFutureWatcher<Loaded>::finished, this, &JournalWindow::loadFinished);
+    connect(m_watcher, &SourceWatcher::changed, this, &JournalWindow::reload);
+    connect(Model, &JournalModel::testChosen, this, [this](const QByteArray &record, const QByteArray &test) {
+        m_settings.setChoice(record, test);
+        m_settings.sync();
+    });
+    connect(Model, &JournalModel::dataChanged, this, &JournalWindow::filterChanged);
+    fillRemoveMenu();
+    reload();
+}
+
+JournalWindow::~JournalWindow()
+{
+    if (m_load.isRunning()) {
+        m_load.cancel();
+        m_load.waitForFinished();
+    }
+}
+
+void JournalWindow::buildControls()
+{
+    setWindowTitle(QStringLiteral("Итоги тестирования"));
+    resize(1180, 680);
+    buildToolBar();
+
+    Analysis = new AnalysisPanel(this);
+    ChartsTab = new ChartsPanel(this);
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
+    Tabs->addTab(buildJournalTab(), QStringLiteral("Журнал"));
+    Tabs->addTab(Analysis, QStringLiteral("Анализ вопросов"));
+    Tabs->addTab(ChartsTab, QStringLiteral("Диаграммы"));
+    Tabs->addTab(buildSkippedTab(), QStringLiteral("Пропущенные файлы"));
+    connect(Tabs, &QTabWidget::currentChanged, this, &JournalWindow::refreshPanels);
+    setCentralWidget(Tabs);
+
+    LabelStatus = new QLabel(this);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    ProgressLoad = new QProgressBar(this);
+    ProgressLoad->setObjectName(QStringLiteral("ProgressLoad"));
+    ProgressLoad->setMaximumWidth(220);
+    ProgressLoad->setFormat(QStringLiteral("Чтение файлов: %p %"));
+    ProgressLoad->hide();
+    statusBar()->addWidget(LabelStatus, 1);
+    statusBar()->addPermanentWidget(ProgressLoad);
+}
+
+void JournalWindow::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Действия"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    auto *addMenu = new QMenu(this);
+    ActionAddResults = addMenu->addAction(QStringLiteral("Папку с результатами…"), this, [this] { addFolder(true); });
+    ActionAddTests = addMenu->addAction(QStringLiteral("Папку с тестами…"), this, [this] { addFolder(false); });
+    ButtonAdd = new QToolButton(this);
+    ButtonAdd->setText(QStringLiteral("Добавить папку…"));
+    ButtonAdd->setMenu(addMenu);
+    ButtonAdd->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(ButtonAdd);
+
+    MenuRemove = new QMenu(this);
+    ButtonRemove = new QToolButton(this);
+    ButtonRemove->setText(QStringLiteral("Убрать папку"));
+    ButtonRemove->setMenu(MenuRemove);
+    ButtonRemove->setPopupMode(QToolButton::InstantPopup);
+    bar->addWidget(ButtonRemove);
+
+    ActionReload = bar->addAction(QStringLiteral("Обновить"), this, &JournalWindow::reload);
+    bar->addSeparator();
+    ActionCsv = bar->addAction(QStringLiteral("В CSV…"), this, &JournalWindow::exportCsv);
+    ActionXlsx = bar->addAction(QStringLiteral("В Excel…"), this, &JournalWindow::exportXlsx);
+    ActionPrint = bar->addAction(QStringLiteral("Печать…"), this, &JournalWindow::printTable);
+    ActionPdf = bar->addAction(QStringLiteral("В PDF…"), this, &JournalWindow::saveTablePdf);
+    bar->addSeparator();
+    ActionGrades = bar->addAction(QStringLiteral("Оценки…"), this, &JournalWindow::editGrades);
+}
+
+QWidget *JournalWindow::buildJournalTab()
+{
+    auto *page = new QWidget(this);
+    ComboTestFilter = new QComboBox(page);
+    ComboTestFilter->setObjectName(QStringLiteral("ComboTestFilter"));
+    ComboTestFilter->setMinimumContentsLength(24);
+    connect(ComboTestFilter, &QComboBox::currentIndexChanged, this, &JournalWindow::ComboTestFilterChange);
+
+    CheckDates = new QCheckBox(QStringLiteral("Даты с"), page);
+    DateFrom = new QDateEdit(QDate::currentDate().addMonths(-1), page);
+    DateTo = new QDateEdit(QDate::currentDate(), page);
+    for (QDateEdit *edit : {DateFrom, DateTo}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        connect(edit, &QDateEdit::dateChanged, this, &JournalWindow::datesChanged);
+    }
+    connect(CheckDates, &QCheckBox::toggled, this, &JournalWindow::datesChanged);
+
+    EditSearch = new QLineEdit(page);
+    EditSearch->setObjectName(QStringLiteral("EditSearch"));
+    EditSearch->setPlaceholderText(QStringLiteral("Поиск по фамилии, имени, отчеству"));
+    EditSearch->setClearButtonEnabled(true);
+
+    Model = new JournalModel(this);
+    Filter = new JournalFilter(Model, this);
+    connect(EditSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
+        Filter->setSearch(text);
+        filterChanged();
+    });
+
+    TableJournal = new QTableView(page);
+    TableJournal->setObjectName(QStringLiteral("TableJournal"));
+    TableJournal->setModel(Filter);
+    TableJournal->setItemDelegateForColumn(JournalModel::Test, new TestChoiceDelegate(TableJournal));
+    TableJournal->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TableJournal->setSelectionMode(QAbstractItemView::SingleSelection);
+    TableJournal->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    TableJournal->setWordWrap(false);
+    TableJournal->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Rows of one height and fixed column widths: a hundred thousand rows scroll
+    // without measuring any of them.
+    TableJournal->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    TableJournal->verticalHeader()->setDefaultSectionSize(TableJournal->fontMetrics().height() + 6);
+    TableJournal->verticalHeader()->hide();
+    const int widths[JournalModel::ColumnCount] = {130, 100, 130, 170, 80, 70, 90, 70, 55, 70, 60, 300};
+    for (int c = 0; c < JournalModel::ColumnCount; ++c)
+        TableJournal->setColumnWidth(c, widths[c]);
+    TableJournal->horizontalHeader()->setStretchLastSection(true);
+    TableJournal->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // the journal's own order
+    TableJournal->setSortingEnabled(true);
+    connect(TableJournal, &QTableView::doubleClicked, this, &JournalWindow::TableJournalDoubleClick);
+    connect(TableJournal, &QTableView::customContextMenuRequested, this, &JournalWindow::TableJournalContextMenu);
+
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("Тест:"), page));
+    filters->addWidget(ComboTestFilter);
+    filters->addSpacing(12);
+    filters->addWidget(CheckDates);
+    filters->addWidget(DateFrom);
+    filters->addWidget(new QLabel(QStringLiteral("по"), page));
+    filters->addWidget(DateTo);
+    filters->addSpacing(12);
+    filters->addWidget(EditSearch, 1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(filters);
+    layout->addWidget(TableJournal, 1);
+    return page;
+}
+
+QWidget *JournalWindow::buildSkippedTab()
+{
+    Skipped = new SkippedModel(this);
+    TableSkipped = new QTableView(this);
+    TableSkipped->setObjectName(QStringLiteral("TableSkipped"));
+    TableSkipped->setModel(Skipped);
+    TableSkipped->verticalHeader()->hide();
+    TableSkipped->setColumnWidth(SkippedModel::File, 520);
+    TableSkipped->horizontalHeader()->setStretchLastSection(true);
+    return TableSkipped;
+}
+
+Sources JournalWindow::sources() const
+{
+    return {QStringList{rezultDir()} + m_addedResults, QStringList{testsDir()} + m_addedTests};
+}
+
+bool JournalWindow::isLoading() const
+{
+    return m_load.isRunning() || m_reloadPending;
+}
+
+void JournalWindow::reload()
+{
+    if (m_load.isRunning()) {
+        m_reloadPending = true;
+        return;
+    }
+    m_reloadPending = false;
+    ProgressLoad->setRange(0, 0);
+    ProgressLoad->show();
+    m_load.setFuture(QtConcurrent::run(loadInBackground<Loaded>, sources()));
+}
+
+void JournalWindow::loadFinished()
+{
+    const QFuture<Loaded> future = m_load.future();
+    if (m_reloadPending || future.resultCount() == 0) {
+        reload(); // the folders changed meanwhile: what was read is already old
+        return;
+    }
+    Loaded loaded = future.result(); // copies share the lists: nothing big is copied
+    applyChoices(loaded.journal, m_settings.choices());
+
+    const QModelIndex current = TableJournal->currentIndex();
+    const QString currentFile = current.isValid() ? Model->attempt(Filter->mapToSource(current).row()).file : QString();
+    const Sources read = sources();
+    Model->setJournal(std::move(loaded.journal));
+    Skipped->setJournal(Model->journal());
+    Tabs->setTabText(3, QStringLiteral("Пропущенные файлы (%1)").arg(Skipped->rowCount()));
+    ExportPlace::setReadFolders(read.resultFolders + read.testFolders);
+    m_watcher->setRead(read, loaded.state);
+    fillTestFilter();
+    const int row = Model->rowOfFile(currentFile);
+    if (row >= 0)
+        TableJournal->setCurrentIndex(Filter->mapFromSource(Model->index(row, 0)));
+    ProgressLoad->hide();
+    filterChanged();
+    emit journalLoaded();
+}
+
+void JournalWindow::fillTestFilter()
+{
+    const QSignalBlocker quiet(ComboTestFilter);
+    ComboTestFilter->clear();
+    ComboTestFilter->addItem(QStringLiteral("Все тесты"), int(JournalFilter::AllTests));
+    const TestCatalog &catalog = Model->journal().catalog;
+    int keep = 0;
+    for (int t = 0; t < catalog.size(); ++t) {
+        ComboTestFilter->addItem(catalog.at(t).name, t);
+        if (catalog.at(t).key == m_filterTestKey)
+            keep = ComboTestFilter->count() - 1;
+    }
+    ComboTestFilter->addItem(QStringLiteral("Тест не найден"), int(JournalFilter::NoTest));
+    ComboTestFilter->addItem(QStringLiteral("Тест не выбран (неоднозначно)"), int(JournalFilter::Unresolved));
+    const int previous = Filter->test();
+    if (previous < 0)
+        keep = ComboTestFilter->findData(previous);
+    ComboTestFilter->setCurrentIndex(keep);
+    Filter->setTest(ComboTestFilter->currentData().toInt());
+}
+
+void JournalWindow::ComboTestFilterChange()
+{
+    const int test = ComboTestFilter->currentData().toInt();
+    m_filterTestKey = test >= 0 ? Model->journal().catalog.at(test).key : QByteArray();
+    Filter->setTest(test);
+    if (test >= 0)
+        Analysis->selectTest(test);
+    filterChanged();
+}
+
+void JournalWindow::datesChanged()
+{
+    if (CheckDates->isChecked())
+        Filter->setDates(DateFrom->date(), DateTo->date());
+    else
+        Filter->setDates(QDate(), QDate());
+    filterChanged();
+}
+
+void JournalWindow::filterChanged()
+{
+    const QList<int> shown = Filter->shownAttempts();
+    const auto mean = meanPercent(Model->journal(), shown);
+    QString text = QStringLiteral("Показано попыток: %1 из %2").arg(shown.size()).arg(Model->rowCount());
+    if (mean)
+        text += QStringLiteral("; средний процент: %1").arg(percentText(*mean));
+    LabelStatus->setText(text);
+    refreshPanels();
+}
+
+void JournalWindow::refreshPanels()
+{
+    // The analysis and the charts are worked out only while they are looked at.
+    if (Tabs->currentWidget() == Analysis) {
+        const int test = Analysis->currentTest();
+        Analysis->setAttempts(&Model->journal(), Filter->shownAttempts());
+        if (Filter->test() >= 0)
+            Analysis->selectTest(Filter->test());
+        else if (test >= 0)
+            Analysis->selectTest(test);
+    } else if (Tabs->currentWidget() == ChartsTab) {
+        ChartsTab->setAttempts(Model->journal(), Filter->shownAttempts(), Model->grades());
+    }
+}
+
+void JournalWindow::fillRemoveMenu()
+{
+    MenuRemove->clear();
+    for (const bool results : {true, false}) {
+        for (const QString &folder : results ? m_addedResults : m_addedTests) {
+            const QString text = (results ? QStringLiteral("Результаты: ") : QStringLiteral("Тесты: ")) + shownPath(folder);
+            MenuRemove->addAction(text, this, [this, results, folder] { removeFolder(results, folder); });
+        }
+    }
+    ButtonRemove->setEnabled(!MenuRemove->isEmpty());
+}
+
+void JournalWindow::addFolder(bool results)
+{
+    const QString folder = FolderDialog::choose(
+        this, results ? QStringLiteral("Добавить папку с результатами") : QStringLiteral("Добавить папку с тестами"),
+        results ? rezultDir() : testsDir());
+    if (folder.isEmpty())
+        return;
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList &added = results ? m_addedResults : m_addedTests;
+    const QStringList all = results ? sources().resultFolders : sources().testFolders;
+    for (const QString &f : all) {
+        if (QDir::cleanPath(f) == clean) {
+            MessageBox::message(this, QStringLiteral("Папка %1 уже читается.").arg(shownPath(clean)));
+            return;
+        }
+    }
+    added.append(clean);
+    if (results)
+        m_settings.setResultFolders(added);
+    else
+        m_settings.setTestFolders(added);
+    m_settings.sync();
+    fillRemoveMenu();
+    reload();
+}
+
+void JournalWindow::removeFolder(bool results, const QString &folder)
+{
+    QStringList &added = results ? m_addedResults : m_addedTests;
+    if (!added.removeOne(folder))
+        return;
+    if (results)
+        m_settings.setResultFolders(added);
+    else
+        m_settings.setTestFolders(added);
+    m_settings.sync();
+    fillRemoveMenu();
+    reload();
+}
+
+void JournalWindow::setGrades(const Grades &grades)
+{
+    Model->setGrades(grades);
+    m_settings.setGrades(grades);
+    m_settings.sync();
+}
+
+void JournalWindow::editGrades()
+{
+    auto *dialog = new GradesDialog(Model->grades(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { setGrades(dialog->grades()); });
+    dialog->open();
+}
+
+AttemptDialog *JournalWindow::openAttempt(int row)
+{
+    auto *dialog = new AttemptDialog(Model->journal(), row, Model->grades(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+void JournalWindow::TableJournalDoubleClick(const QModelIndex &index)
+{
+    if (index.flags() & Qt::ItemIsEditable)
+        return; // the Тест cell of an ambiguous attempt: the pick is being made there
+    openAttempt(Filter->mapToSource(index).row());
+}
+
+void JournalWindow::TableJournalContextMenu(const QPoint &at)
+{
+    const QModelIndex index = TableJournal->indexAt(at);
+    if (!index.isValid())
+        return;
+    const int row = Filter->mapToSource(index).row();
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Подробно…"), this, [this, row] { openAttempt(row); });
+    if (Model->attempt(row).isAmbiguous()) {
+        const QModelIndex testCell = index.siblingAtColumn(JournalModel::Test);
+        menu.addAction(QStringLiteral("Выбрать тест…"), this, [this, testCell] { TableJournal->edit(testCell); });
+    }
+    menu.exec(TableJournal->viewport()->mapToGlobal(at));
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "FolderState.h"
+#include "Journal.h"
+#include "JournalSettings.h"
+
+#include <QFutureWatcher>
+#include <QMainWindow>
+
+class AnalysisPanel;
+class AttemptDialog;
+class ChartsPanel;
+class JournalFilter;
+class JournalModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class SkippedModel;
+class SourceWatcher;
+
+// The results journal's window: the attempts of the folders read, narrowed,
+// analysed, charted and exported. Reading runs off the window's thread.
+class JournalWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit JournalWindow(QWidget *parent = nullptr);
+    ~JournalWindow() override;
+
+    // Rezult and Tests of the program folder, and the folders added.
+    journal::Sources sources() const;
+    bool isLoading() const;
+    SourceWatcher *watcher() const { return m_watcher; }
+
+    // Reads the folders again; while a reading runs, once more after it.
+    void reload();
+    void addFolder(bool results);
+    void removeFolder(bool results, const QString &folder);
+    void setGrades(const journal::Grades &grades);
+    AttemptDialog *openAttempt(int row); // a row of the journal
+
+    void exportCsv();
+    void exportXlsx();
+    void printTable();
+    void saveTablePdf();
+    void editGrades();
+
+    QTabWidget *Tabs;
+    JournalModel *Model;
+    JournalFilter *Filter;
+    QTableView *TableJournal;
+    QComboBox *ComboTestFilter;
+    QCheckBox *CheckDates;
+    QDateEdit *DateFrom;
+    QDateEdit *DateTo;
+    QLineEdit *EditSearch;
+    SkippedModel *Skipped;
+    QTableView *TableSkipped;
+    AnalysisPanel *Analysis;
+    ChartsPanel *ChartsTab;
+    QLabel *LabelStatus;
+    QProgressBar *ProgressLoad;
+    QToolButton *ButtonAdd;
+    QToolButton *ButtonRemove;
+    QMenu *MenuRemove;
+    QAction *ActionAddResults;
+    QAction *ActionAddTests;
+    QAction *ActionReload;
+    QAction *ActionCsv;
+    QAction *ActionXlsx;
+    QAction *ActionPrint;
+    QAction *ActionPdf;
+    QAction *ActionGrades;
+
+signals:
+    void journalLoaded();
+
+private:
+    struct Loaded {
+        journal::Journal journal;
+        journal::FolderState state;
+    };
+
+    void buildControls();
+    void buildToolBar();
+    QWidget *buildJournalTab();
+    QWidget *buildSkippedTab();
+    void loadFinished();
+    void fillTestFilter();
+    void fillRemoveMenu();
+    void filterChanged();
+    void refreshPanels();
+    void TableJournalDoubleClick(const QModelIndex &index);
+    void TableJournalContextMenu(const QPoint &at);
+    void ComboTestFilterChange();
+    void datesChanged();
+    // The path a save dialog gave that may be written, or empty.
+    QString exportPath(const QString &title, const QString &fileName, const QString &label,
+                       const QString &pattern, const QString &suffix);
+    void saveExport(const QString &path, const QByteArray &bytes);
+
+    journal::JournalSettings m_settings;
+    QStringList m_addedResults;
+    QStringList m_addedTests;
+    QFutureWatcher<Loaded> m_load;
+    bool m_reloadPending = false;
+    SourceWatcher *m_watcher;
+    QByteArray m_filterTestKey; // the test filtered by, kept across readings
+};

@@ -1,0 +1,99 @@
+// The journal window's exports: CSV, Excel, print and PDF of the attempts shown.
+
+#include "JournalWindow.h"
+
+#include "CsvExport.h"
+#include "ExportPlace.h"
+#include "FileDialog.h"
+#include "JournalDocuments.h"
+#include "JournalFilter.h"
+#include "JournalModel.h"
+#include "MessageBox.h"
+#include "OutputFile.h"
+#include "Printing.h"
+#include "XlsxExport.h"
+
+#include <QDir>
+#include <QTextDocument>
+
+using namespace journal;
+
+namespace {
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString JournalWindow::exportPath(const QString &title, const QString &fileName, const QString &label,
+                                  const QString &pattern, const QString &suffix)
+{
+    const FileDialog::Choice choice =
+        FileDialog::save(this, title, ExportPlace::folder(), fileName, {{label, pattern}}, suffix);
+    if (choice.isEmpty())
+        return QString();
+    const QString refusal = ExportPlace::refusal(choice.path);
+    if (!refusal.isEmpty()) {
+        MessageBox::message(this, refusal);
+        return QString();
+    }
+    return choice.path;
+}
+
+void JournalWindow::saveExport(const QString &path, const QByteArray &bytes)
+{
+    const QString why = writeOutputFile(path, bytes);
+    if (!why.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("Файл %1 не сохранён: %2.").arg(shownPath(path), why));
+        return;
+    }
+    ExportPlace::remember(path);
+}
+
+void JournalWindow::exportCsv()
+{
+    const QString path = exportPath(QStringLiteral("Сохранить журнал в CSV"), QStringLiteral("Итоги.csv"),
+                                    QStringLiteral("Таблица CSV"), QStringLiteral("*.csv"), QStringLiteral("csv"));
+    if (!path.isEmpty())
+        saveExport(path, journalCsv(Model->journal(), Filter->shownAttempts(), Model->grades()));
+}
+
+void JournalWindow::exportXlsx()
+{
+    const QString path = exportPath(QStringLiteral("Сохранить журнал в Excel"), QStringLiteral("Итоги.xlsx"),
+                                    QStringLiteral("Книга Excel"), QStringLiteral("*.xlsx"), QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    QString why;
+    const QByteArray bytes = journalXlsx(Model->journal(), Filter->shownAttempts(), Model->grades(), &why);
+    if (bytes.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("Файл %1 не сохранён: %2.").arg(shownPath(path), why));
+        return;
+    }
+    saveExport(path, bytes);
+}
+
+void JournalWindow::printTable()
+{
+    QTextDocument document;
+    JournalDocuments::fillTable(document, Model->journal(), Filter->shownAttempts(), Model->grades());
+    Printing::preview(this, windowTitle(), document, QPageLayout::Landscape);
+}
+
+void JournalWindow::saveTablePdf()
+{
+    const QString path = exportPath(QStringLiteral("Сохранить журнал в PDF"), QStringLiteral("Итоги.pdf"),
+                                    QStringLiteral("Документ PDF"), QStringLiteral("*.pdf"), QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    QTextDocument document;
+    JournalDocuments::fillTable(document, Model->journal(), Filter->shownAttempts(), Model->grades());
+    const QString why = Printing::toPdf(document, path, QPageLayout::Landscape);
+    if (!why.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("Файл %1 не сохранён: %2.").arg(shownPath(path), why));
+        return;
+    }
+    ExportPlace::remember(path);
+}

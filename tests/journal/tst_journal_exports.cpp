@@ -1,0 +1,237 @@
+// The journal's CSV and Excel exports, read back byte by byte and cell by cell.
+
+#include "CsvExport.h"
+#include "JournalFixture.h"
+#include "Loader.h"
+#include "OutputFile.h"
+#include "XlsxExport.h"
+#include "XlsxReading.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace journal;
+
+class TestJournalExports : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void csvFields_data();
+    void csvFields();
+    void csvWholeFile();
+    void csvKeepsTheJournalsOrder();
+    void xlsxCellsAndSheets();
+    void sheetNames_data();
+    void sheetNames();
+    void outputFiles();
+    void neverIntoTheFoldersRead_data();
+    void neverIntoTheFoldersRead();
+
+private:
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+
+    QTemporaryDir m_dir;
+    Journal m_journal;
+};
+
+// Three attempts at "Химия" (keys 1, 2, 3), one of them with names a CSV has
+// to quote, and one that fits no test and whose stored percentage was changed.
+void TestJournalExports::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+    QVERIFY(m_dir.isValid());
+    const TTest chem = testRecord(QStringLiteral("Химия"), 3, {1, 2, 3});
+    writeRecord(path("T/chem.tst"), chem);
+    writeRecord(path("R/p.tst"), resultRecord(QStringLiteral("Петров"), {{2, 2, true}, {1, 3, false}, {3, 3, true}},
+                                              QDateTime(QDate(2024, 3, 5), QTime(10, 15, 30)),
+                                              durationValue(0, 12, 5), QStringLiteral("Пётр"),
+                                              QStringLiteral("Петрович")));
+    writeRecord(path("R/k.tst"), resultRecord(QStringLiteral("О'Нил;Смит"), {{1, 1, true}},
+                                              QDateTime(QDate(2024, 3, 4), QTime(8, 0, 1)),
+                                              durationValue(1, 0, 0) + 1, QStringLiteral("\"Ася\""),
+                                              QStringLiteral("Ли\nМи")));
+    TRezult changed = resultRecord(QStringLiteral("Яшин"), {{4, 1, true}, {1, 1, true}},
+                                   QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)), 0,
+                                   QStringLiteral("Лев"), QStringLiteral("Иванович"));
+    changed.Procent = 95;
+    writeRecord(path("R/y.tst"), changed);
+    m_journal = loadJournal({{path("R")}, {path("T")}});
+    QCOMPARE(m_journal.attempts.size(), 3);
+}
+
+void TestJournalExports::csvFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("plain") << "Петров" << "Петров";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("comma stays bare") << "66,67" << "66,67";
+    QTest::newRow("semicolon") << "а;б" << "\"а;б\"";
+    QTest::newRow("quote doubled") << "\"Ася\"" << "\"\"\"Ася\"\"\"";
+    QTest::newRow("line break") << "Ли\nМи" << "\"Ли\nМи\"";
+    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+}
+
+void TestJournalExports::csvFields()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(csvField(text), field);
+}
+
+void TestJournalExports::csvWholeFile()
+{
+    const QByteArray csv = journalCsv(m_journal, allAttempts(m_journal), Grades{});
+    const QString expected =
+        QStringLiteral("Фамилия;Имя;Отчество;Тест;Дата;Время;Длительность;Вопросов;Верно;Процент;Оценка;"
+                       "Примечание;Файл\r\n")
+        + QStringLiteral("\"О'Нил;Смит\";\"\"\"Ася\"\"\";\"Ли\nМи\";Химия;04.03.2024;08:00:01;25:00:00;1;1;"
+                         "100,00;5;;%1\r\n")
+              .arg(path("R/k.tst"))
+        + QStringLiteral("Петров;Пётр;Петрович;Химия;05.03.2024;10:15:30;0:12:05;3;2;66,67;3;;%1\r\n")
+              .arg(path("R/p.tst"))
+        + QStringLiteral("Яшин;Лев;Иванович;;05.03.2024;23:59:59;0:00:00;2;2;100,00;5;\"тест не найден; процент в "
+                         "файле (95,00) не совпадает с ответами: файл изменён вручную\";%1\r\n")
+              .arg(path("R/y.tst"));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList got = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"));
+    const QStringList want = expected.split(QStringLiteral("\r\n"));
+    QCOMPARE(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i)
+        QCOMPARE(got.at(i), want.at(i));
+}
+
+void TestJournalExports::csvKeepsTheJournalsOrder()
+{
+    // The window hands its rows over in the order it shows them.
+    const QByteArray some = journalCsv(m_journal, {2, 0}, Grades{90, 80, 70});
+    const QStringList lines = QString::fromUtf8(some.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 4); // header, two rows, nothing after the last CR LF
+    QVERIFY(lines[1].startsWith(QStringLiteral("\"О'Нил")));
+    QVERIFY(lines[2].startsWith(QStringLiteral("Яшин;")));
+    QVERIFY(lines[1].contains(QStringLiteral(";100,00;5;")));
+    QCOMPARE(lines[3], QString());
+}
+
+void TestJournalExports::xlsxCellsAndSheets()
+{
+    QString why;
+    const QByteArray bytes = journalXlsx(m_journal, allAttempts(m_journal), Grades{}, &why);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(why));
+    writeFile(path("out/journal.xlsx"), bytes);
+    const XlsxBook book(path("out/journal.xlsx"));
+
+    QCOMPARE(book.sheetNames, (QStringList{"Попытки", "Вопросы Химия"}));
+    const XlsxSheet attempts = book.sheet(1);
+    QCOMPARE(attempts.frozenPane, QStringLiteral("frozen 1"));
+    QCOMPARE(attempts.autoFilter, QStringLiteral("A1:M4"));
+    const QStringList header = journalHeader();
+    for (int c = 0; c < header.size(); ++c) {
+        const XlsxCell cell = attempts.cells.value(QChar('A' + c) + QStringLiteral("1"));
+        QCOMPARE(cell.value, header.at(c));
+        QVERIFY(book.isBold(cell.style));
+    }
+    // Петров's row is the second attempt.
+    auto cell = [&](const char *ref) { return attempts.cells.value(QLatin1String(ref)); };
+    QCOMPARE(cell("A3").value, QStringLiteral("Петров"));
+    QCOMPARE(cell("A3").type, QStringLiteral("s"));
+    QVERIFY(!book.isBold(cell("A3").style));
+    QCOMPARE(cell("E3").type, QString()); // 05.03.2024: day 45356 since 30.12.1899
+    QCOMPARE(cell("E3").value.toDouble(), 45356.0);
+    QCOMPARE(book.numberFormat(cell("E3").style), QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(cell("F3").value.toDouble() * 86400, 10 * 3600 + 15 * 60 + 30.0);
+    QCOMPARE(book.numberFormat(cell("F3").style), QStringLiteral("hh:mm:ss"));
+    QVERIFY(qFuzzyCompare(cell("G3").value.toDouble() * 86400, 12 * 60 + 5.0));
+    QCOMPARE(book.numberFormat(cell("G3").style), QStringLiteral("[h]:mm:ss"));
+    QCOMPARE(cell("G2").value.toDouble() * 24, 25.0); // a day and an hour
+    for (const char *ref : {"H3", "I3", "J3", "K3"})
+        QCOMPARE(cell(ref).type, QString());
+    QCOMPARE(cell("H3").value, QStringLiteral("3"));
+    QCOMPARE(cell("I3").value, QStringLiteral("2"));
+    QCOMPARE(cell("J3").value.toDouble(), 200.0 / 3);
+    QCOMPARE(book.numberFormat(cell("J3").style), QStringLiteral("0.00"));
+    QCOMPARE(cell("K3").value, QStringLiteral("3"));
+    QCOMPARE(cell("D4").value, QString()); // Яшин: no test
+    QVERIFY(cell("L4").value.startsWith(QStringLiteral("тест не найден")));
+
+    const XlsxSheet questions = book.sheet(2);
+    QCOMPARE(questions.frozenPane, QStringLiteral("frozen 1"));
+    QCOMPARE(questions.autoFilter, QStringLiteral("A1:L4"));
+    QCOMPARE(questions.cells.value("B1").value, QStringLiteral("Вопрос"));
+    QVERIFY(book.isBold(questions.cells.value("B1").style));
+    // Question 1: posed to Петров (wrong, variant 3) and О'Нил (right, variant 1).
+    QCOMPARE(questions.cells.value("A2").value, QStringLiteral("1"));
+    QCOMPARE(questions.cells.value("B2").value, QStringLiteral("Вопрос 1"));
+    QCOMPARE(questions.cells.value("C2").value, QStringLiteral("2"));
+    QCOMPARE(questions.cells.value("E2").value.toDouble(), 0.5);
+    QCOMPARE(questions.cells.value("E2").type, QString());
+    QCOMPARE(questions.cells.value("F2").value, QStringLiteral("1"));
+    QCOMPARE(questions.cells.value("H2").value, QStringLiteral("1"));
+    QCOMPARE(questions.cells.value("J2").value, QStringLiteral("1"));
+}
+
+void TestJournalExports::sheetNames_data()
+{
+    QTest::addColumn<QStringList>("wanted");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("forbidden characters")
+        << QStringList{"Вопросы [7/8]: что?*"} << QStringList{"Вопросы _7_8__ что__"};
+    QTest::newRow("cut to 31") << QStringList{"Вопросы Очень длинное название теста по химии"}
+                               << QStringList{"Вопросы Очень длинное название"};
+    QTest::newRow("unique without regard to case")
+        << QStringList{"Вопросы Химия", "вопросы химия", "Вопросы Химия"}
+        << QStringList{"Вопросы Химия", "вопросы химия (2)", "Вопросы Химия (3)"};
+    QTest::newRow("apostrophes at the ends") << QStringList{"'Тест'"} << QStringList{"Тест"};
+    QTest::newRow("nothing left") << QStringList{""} << QStringList{"Лист"};
+}
+
+void TestJournalExports::sheetNames()
+{
+    QFETCH(QStringList, wanted);
+    QFETCH(QStringList, names);
+    QStringList taken;
+    QStringList got;
+    for (const QString &w : wanted)
+        got.append(sheetName(w, taken));
+    QCOMPARE(got, names);
+    for (const QString &n : got)
+        QVERIFY(n.size() <= 31);
+}
+
+void TestJournalExports::outputFiles()
+{
+    QCOMPARE(writeOutputFile(path("nowhere/x.csv"), "a"), QStringLiteral("папки %1 нет").arg(path("nowhere")));
+    QDir().mkpath(path("out/dir.csv"));
+    QCOMPARE(writeOutputFile(path("out/dir.csv"), "a"), QStringLiteral("это папка, а не файл"));
+    QCOMPARE(writeOutputFile(path("out/x.csv"), "first"), QString());
+    QCOMPARE(writeOutputFile(path("out/x.csv"), "second"), QString());
+    QCOMPARE(fileBytes(path("out/x.csv")), QByteArray("second"));
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files), (QStringList{"journal.xlsx", "x.csv"}));
+}
+
+void TestJournalExports::neverIntoTheFoldersRead_data()
+{
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("holder");
+
+    QTest::newRow("in a results folder") << "R/j.csv" << "R";
+    QTest::newRow("beneath a test folder") << "T/sub/j.csv" << "T";
+    QTest::newRow("through ..") << "out/../R/j.csv" << "R";
+    QTest::newRow("through a link") << "linkR/j.csv" << "R";
+    QTest::newRow("a folder named alike") << "R2/j.csv" << "";
+    QTest::newRow("elsewhere") << "out/j.csv" << "";
+}
+
+void TestJournalExports::neverIntoTheFoldersRead()
+{
+    QFETCH(QString, out);
+    QFETCH(QString, holder);
+    QFile::link(path("R"), path("linkR"));
+    const QStringList folders{path("R"), path("T")};
+    QCOMPARE(sourceFolderHolding(path(out), folders), holder.isEmpty() ? QString() : path(holder));
+}
+
+QTEST_GUILESS_MAIN(TestJournalExports)
+#include "tst_journal_exports.moc"

@@ -1,0 +1,177 @@
+// Reading folders: what counts as a result, what is skipped and why, copies
+// counted once, and tests merged.
+
+#include "JournalFixture.h"
+#include "FileList.h"
+#include "Loader.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace journal;
+
+class TestJournalLoader : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void mixedFolder();
+    void filesCountOnceWhateverTheFolders();
+    void copiesMustBeByteIdentical();
+    void listingAsAFileManagerShowsIt();
+    void journalOrder();
+    void progressAndStop();
+    void missingFolders();
+
+private:
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestJournalLoader::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestJournalLoader::mixedFolder()
+{
+    const TTest chem = testRecord(QStringLiteral("Химия"), 6);
+    TTest chemCopy = chem;
+    chemCopy.NameTest.assign(QStringLiteral("Химия, копия"));
+    writeRecord(path("Tests/chem.tst"), chem);
+    writeRecord(path("Tests/old/chem-copy.TST"), chemCopy);
+    writeFile(path("Tests/broken.tst"), bytesOf(chem).left(5000));
+    writeFile(path("Tests/readme.txt"), "не тест");
+    const TRezult kept = resultRecord(QStringLiteral("Орлова"), answersTo(chem, {2, 5}, {true, false}));
+    writeRecord(path("Tests/kept.tst"), kept); // a results file among the tests: not a test, not a problem
+
+    const TRezult first = resultRecord(QStringLiteral("Петров"), answersTo(chem, {1, 3, 4}, {true, true, false}));
+    const TRezult second = resultRecord(QStringLiteral("Сидоров"), answersTo(chem, {6}, {false}));
+    writeRecord(path("Rezult/Петров_10-15-30.tst"), first);
+    writeRecord(path("Rezult/Сидоров_10-20-00.tst"), second);
+    writeRecord(path("Rezult/again/Петров_10-15-30.tst"), first); // the same folder collected twice
+    writeFile(path("Rezult/cut.tst"), bytesOf(first).left(600));
+    writeRecord(path("Rezult/test.tst"), chem);
+    writeFile(path("Rezult/empty.tst"), QByteArray());
+    writeFile(path("Rezult/report.txt"), QStringLiteral("Петров Иван\r\nВерно: 2\r\n").toUtf8());
+
+    const Journal j = loadJournal({{path("Rezult")}, {path("Tests")}});
+
+    QCOMPARE(j.catalog.size(), 1);
+    QCOMPARE(j.catalog.at(0).name, QStringLiteral("Химия"));
+    QCOMPARE(j.catalog.at(0).files, (QStringList{path("Tests/chem.tst"), path("Tests/old/chem-copy.TST")}));
+    QCOMPARE(j.unusableTests,
+             (QList<SkippedFile>{{path("Tests/broken.tst"), "файл короче теста: 5000 байт вместо 102 756"}}));
+
+    QCOMPARE(j.filesLooked, 7);
+    QCOMPARE(j.duplicates, 1);
+    QCOMPARE(j.attempts.size(), 2);
+    QCOMPARE(j.attempts[0].file, path("Rezult/again/Петров_10-15-30.tst")); // the first in path order
+    QCOMPARE(j.attempts[0].test(), 0);
+    QCOMPARE(j.attempts[1].fam, QStringLiteral("Сидоров"));
+    QCOMPARE(j.skipped, (QList<SkippedFile>{
+                            {path("Rezult/cut.tst"), "файл обрезан: 600 байт вместо 1088"},
+                            {path("Rezult/empty.tst"), "пустой файл"},
+                            {path("Rezult/report.txt"), "текстовый файл, а не результат"},
+                            {path("Rezult/test.tst"), "файл теста «Химия», а не результат"},
+                        }));
+    QVERIFY(j.missingFolders.isEmpty());
+}
+
+void TestJournalLoader::filesCountOnceWhateverTheFolders()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    writeRecord(path("R/a.tst"), resultRecord(QStringLiteral("А"), answersTo(t, {1}, {true})));
+    writeRecord(path("R/sub/b.tst"), resultRecord(QStringLiteral("Б"), answersTo(t, {2}, {true})));
+    writeFile(path("R/sub/c.txt"), "x");
+    // The folder, its subfolder and the folder again, spelled differently.
+    const Journal j = loadJournal({{path("R"), path("R/sub"), path("R/sub/../")}, {}});
+    QCOMPARE(j.filesLooked, 3);
+    QCOMPARE(j.attempts.size(), 2);
+    QCOMPARE(j.skipped.size(), 1);
+    QCOMPARE(j.duplicates, 0);
+    QCOMPARE(j.attempts[0].fits, QList<int>{}); // no test folder: no test found
+}
+
+void TestJournalLoader::copiesMustBeByteIdentical()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    TRezult r = resultRecord(QStringLiteral("А"), answersTo(t, {1, 2}, {true, false}));
+    writeRecord(path("R/1.tst"), r);
+    writeRecord(path("R/2.tst"), r);
+    r.Alignment2[3] = 1; // read by nobody, yet another record
+    writeRecord(path("R/3.tst"), r);
+    writeRecord(path("R/4.tst"), r);
+    const Journal j = loadJournal({{path("R")}, {}});
+    QCOMPARE(j.attempts.size(), 2);
+    QCOMPARE(j.duplicates, 2);
+    QCOMPARE(j.attempts[0].file, path("R/1.tst"));
+    QCOMPARE(j.attempts[1].file, path("R/3.tst"));
+}
+
+void TestJournalLoader::listingAsAFileManagerShowsIt()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    writeRecord(path("R/a.tst"), resultRecord(QStringLiteral("А"), answersTo(t, {1}, {true})));
+    writeRecord(path("R/.hidden.tst"), resultRecord(QStringLiteral("Скрытый"), answersTo(t, {2}, {true})));
+    writeRecord(path("R/.trash/b.tst"), resultRecord(QStringLiteral("Б"), answersTo(t, {3}, {true})));
+    writeRecord(path("elsewhere/c.tst"), resultRecord(QStringLiteral("В"), answersTo(t, {1}, {false})));
+    QVERIFY(QFile::link(path("elsewhere/c.tst"), path("R/link-to-file.tst")));
+    QVERIFY(QFile::link(path("elsewhere"), path("R/link-to-folder")));
+    QVERIFY(QFile::link(path("nothing"), path("R/broken-link.tst")));
+    QCOMPARE(filesBeneath({path("R")}), (QStringList{path("R/a.tst"), path("R/link-to-file.tst")}));
+}
+
+void TestJournalLoader::journalOrder()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    const QDateTime morning(QDate(2024, 3, 5), QTime(9, 0));
+    const QDateTime evening(QDate(2024, 3, 5), QTime(18, 0));
+    const QDateTime before(QDate(2024, 3, 4), QTime(23, 59, 59));
+    writeRecord(path("R/1.tst"), resultRecord(QStringLiteral("Яковлев"), answersTo(t, {1}, {true}), morning));
+    writeRecord(path("R/2.tst"), resultRecord(QStringLiteral("андреев"), answersTo(t, {2}, {true}), morning));
+    writeRecord(path("R/3.tst"), resultRecord(QStringLiteral("Борисов"), answersTo(t, {3}, {true}), evening));
+    writeRecord(path("R/4.tst"), resultRecord(QStringLiteral("Цой"), answersTo(t, {1}, {false}), before));
+    const Journal j = loadJournal({{path("R")}, {}});
+    QStringList order;
+    for (const Attempt &a : j.attempts)
+        order.append(a.fam);
+    QCOMPARE(order, (QStringList{"Цой", "андреев", "Яковлев", "Борисов"}));
+}
+
+void TestJournalLoader::progressAndStop()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    for (int i = 0; i < 200; ++i)
+        writeRecord(path(QStringLiteral("R/%1.tst").arg(i, 3, 10, QLatin1Char('0'))),
+                    resultRecord(QStringLiteral("У%1").arg(i), answersTo(t, {1}, {true})));
+    writeRecord(path("T/t.tst"), t);
+
+    QList<QPair<int, int>> seen;
+    const Journal whole = loadJournal({{path("R")}, {path("T")}}, [&](int done, int total) {
+        seen.append({done, total});
+        return true;
+    });
+    QCOMPARE(whole.attempts.size(), 200);
+    QVERIFY(seen.size() >= 3);
+    QCOMPARE(seen.last(), qMakePair(201, 201));
+    for (int i = 1; i < seen.size(); ++i)
+        QVERIFY(seen[i].first > seen[i - 1].first);
+
+    int calls = 0;
+    const Journal stopped = loadJournal({{path("R")}, {path("T")}}, [&](int, int) { return ++calls < 2; });
+    QCOMPARE(calls, 2);
+    QVERIFY(stopped.attempts.size() < 200);
+}
+
+void TestJournalLoader::missingFolders()
+{
+    QDir().mkpath(path("R"));
+    const Journal j = loadJournal({{path("R"), path("stick")}, {path("nowhere")}});
+    QCOMPARE(j.missingFolders, (QStringList{path("nowhere"), path("stick")}));
+    QCOMPARE(j.filesLooked, 0);
+}
+
+QTEST_GUILESS_MAIN(TestJournalLoader)
+#include "tst_journal_loader.moc"

@@ -1,0 +1,595 @@
+// The journal's window, offscreen: reading the program folder, filters, the
+// pick among fitting tests, folders added and removed, exports through the
+// dialog seams, the attempt in detail, marks, charts, and folders left untouched.
+
+#include "AnalysisPanel.h"
+#include "AttemptDialog.h"
+#include "ChartBox.h"
+#include "ChartsPanel.h"
+#include "CsvExport.h"
+#include "FileDialog.h"
+#include "FolderDialog.h"
+#include "GradesDialog.h"
+#include "JournalFilter.h"
+#include "JournalModel.h"
+#include "JournalSettings.h"
+#include "MessageBox.h"
+#include "Printing.h"
+#include "ProgramDir.h"
+#include "QuestionModel.h"
+#include "QuestionPicture.h"
+#include "SkippedModel.h"
+#include "SourceWatcher.h"
+#include "Ticker.h"
+#include "WindowFixture.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+using namespace journal;
+
+class TestJournalWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void readsTheProgramFolder();
+    void filters();
+    void sortsByAnyColumn();
+    void pickAmongFittingTestsIsRemembered();
+    void foldersAddedAndRemoved();
+    void exportsThroughTheSeam();
+    void exportsNeverGoIntoTheFoldersRead();
+    void printAndPdf();
+    void attemptInDetail();
+    void pictureScaledAsTheRunnerDoes();
+    void marksFromTheSettingsDialog();
+    void resultsWrittenMeanwhileAppear();
+    void analysisAndCharts();
+    void foldersReadStayUntouched();
+    void hundredThousandRows();
+
+private:
+    std::unique_ptr<JournalWindow> openWindow();
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+    int rowOf(const JournalWindow &w, const QString &fam) const;
+    QStringList shownSurnames(const JournalWindow &w) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestJournalWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+    QStandardPaths::setTestModeEnabled(true);
+    Ticker::setManualForTests(true);
+}
+
+void TestJournalWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    setProgramDirForTests(m_dir->path());
+    makeProgramFolders(m_dir->path());
+    JournalSettings::setFileForTests(path("settings.ini"));
+    MessageBox::setTestMode(true);
+    FileDialog::setTestMode(true);
+    FolderDialog::setTestMode(true);
+    Printing::setTestMode(true);
+    writeClassFolder(m_dir->path());
+}
+
+void TestJournalWindow::cleanup()
+{
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList()); // no test leaves a box unread
+    setProgramDirForTests(QString());
+    JournalSettings::setFileForTests(QString());
+}
+
+std::unique_ptr<JournalWindow> TestJournalWindow::openWindow()
+{
+    auto w = std::make_unique<JournalWindow>();
+    QSignalSpy spy(w.get(), &JournalWindow::journalLoaded);
+    w->show();
+    if (!spy.wait(30000))
+        return nullptr;
+    return w;
+}
+
+int TestJournalWindow::rowOf(const JournalWindow &w, const QString &fam) const
+{
+    for (int r = 0; r < w.Model->rowCount(); ++r) {
+        if (w.Model->attempt(r).fam == fam)
+            return r;
+    }
+    return -1;
+}
+
+QStringList TestJournalWindow::shownSurnames(const JournalWindow &w) const
+{
+    QStringList names;
+    for (int r = 0; r < w.Filter->rowCount(); ++r)
+        names.append(w.Filter->index(r, JournalModel::Fam).data().toString());
+    return names;
+}
+
+void TestJournalWindow::readsTheProgramFolder()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Итоги тестирования"));
+    QCOMPARE(shownSurnames(*w), (QStringList{"Петров", "Сидорова", "Иванов"}));
+    QVERIFY(w->ProgressLoad->isHidden());
+
+    auto cell = [&](int row, int column) { return w->Filter->index(row, column).data().toString(); };
+    QCOMPARE(cell(0, JournalModel::Test), QStringLiteral("Химия"));
+    QCOMPARE(cell(0, JournalModel::Date), QStringLiteral("05.03.2024"));
+    QCOMPARE(cell(0, JournalModel::Time), QStringLiteral("10:00:00"));
+    QCOMPARE(cell(0, JournalModel::Duration), QStringLiteral("0:09:00"));
+    QCOMPARE(cell(0, JournalModel::Questions), QStringLiteral("3"));
+    QCOMPARE(cell(0, JournalModel::Right), QStringLiteral("2"));
+    QCOMPARE(cell(0, JournalModel::Percent), QStringLiteral("66,67"));
+    QCOMPARE(cell(0, JournalModel::Mark), QStringLiteral("3"));
+    QCOMPARE(cell(1, JournalModel::Test), QStringLiteral("Физика"));
+    QCOMPARE(cell(2, JournalModel::Test), QStringLiteral("неоднозначно"));
+    QCOMPARE(cell(2, JournalModel::Note), QStringLiteral("неоднозначно: Химия, Физика"));
+    QCOMPARE(w->LabelStatus->text(), QStringLiteral("Показано попыток: 3 из 3; средний процент: 55,56"));
+
+    QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (2)"));
+    QCOMPARE(w->Skipped->index(0, SkippedModel::File).data().toString(), path("Rezult/cut.tst"));
+    QCOMPARE(w->Skipped->index(0, SkippedModel::Reason).data().toString(),
+             QStringLiteral("файл обрезан: 100 байт вместо 1088"));
+    QCOMPARE(w->Skipped->index(1, SkippedModel::Reason).data().toString(),
+             QStringLiteral("текстовый файл, а не результат"));
+    QVERIFY(w->watcher()->ticker()->isActive());
+    QCOMPARE(w->watcher()->ticker()->interval(), SourceWatcher::RescanInterval);
+
+    // While the folders are read the status bar shows how far it got.
+    bool shownWhileReading = false;
+    QVERIFY(readsAfter(*w, [&] {
+        w->ActionReload->trigger();
+        shownWhileReading = w->ProgressLoad->isVisible();
+    }));
+    QVERIFY(shownWhileReading);
+    QVERIFY(w->ProgressLoad->isHidden());
+    QCOMPARE(w->Model->rowCount(), 3);
+}
+
+void TestJournalWindow::filters()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Физика")));
+    QCOMPARE(shownSurnames(*w), QStringList{"Сидорова"});
+    QCOMPARE(w->LabelStatus->text(), QStringLiteral("Показано попыток: 1 из 3; средний процент: 50,00"));
+    w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Тест не выбран (неоднозначно)")));
+    QCOMPARE(shownSurnames(*w), QStringList{"Иванов"});
+    w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Тест не найден")));
+    QCOMPARE(shownSurnames(*w), QStringList());
+    QCOMPARE(w->LabelStatus->text(), QStringLiteral("Показано попыток: 0 из 3"));
+    w->ComboTestFilter->setCurrentIndex(0);
+
+    w->DateFrom->setDate(QDate(2024, 3, 6));
+    w->DateTo->setDate(QDate(2024, 3, 7));
+    QCOMPARE(shownSurnames(*w).size(), 3); // dates count only when asked for
+    w->CheckDates->setChecked(true);
+    QCOMPARE(shownSurnames(*w), (QStringList{"Сидорова", "Иванов"}));
+    w->DateTo->setDate(QDate(2024, 3, 6)); // the last day counts whole
+    QCOMPARE(shownSurnames(*w), QStringList{"Сидорова"});
+    w->CheckDates->setChecked(false);
+
+    w->EditSearch->setText(QStringLiteral("ИВАН"));
+    QCOMPARE(shownSurnames(*w), QStringList{"Иванов"}); // Иван Иванович, not Пётр
+    w->EditSearch->setText(QStringLiteral("петр пет"));
+    QCOMPARE(shownSurnames(*w), QStringList{"Петров"});
+    w->EditSearch->setText(QStringLiteral("сергеевна"));
+    QCOMPARE(shownSurnames(*w), QStringList{"Сидорова"});
+}
+
+void TestJournalWindow::sortsByAnyColumn()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    w->TableJournal->sortByColumn(JournalModel::Percent, Qt::DescendingOrder);
+    QCOMPARE(shownSurnames(*w), (QStringList{"Петров", "Сидорова", "Иванов"})); // 66,67 50 50
+    w->TableJournal->sortByColumn(JournalModel::Fam, Qt::AscendingOrder);
+    QCOMPARE(shownSurnames(*w), (QStringList{"Иванов", "Петров", "Сидорова"}));
+    w->TableJournal->sortByColumn(JournalModel::Duration, Qt::AscendingOrder);
+    QCOMPARE(shownSurnames(*w), (QStringList{"Иванов", "Сидорова", "Петров"}));
+    w->TableJournal->sortByColumn(JournalModel::Date, Qt::DescendingOrder);
+    QCOMPARE(shownSurnames(*w), (QStringList{"Иванов", "Сидорова", "Петров"}));
+    w->TableJournal->sortByColumn(JournalModel::Test, Qt::AscendingOrder);
+    QCOMPARE(shownSurnames(*w).constFirst(), QStringLiteral("Иванов")); // no test sorts first
+}
+
+void TestJournalWindow::pickAmongFittingTestsIsRemembered()
+{
+    {
+        const auto w = openWindow();
+        QVERIFY(w);
+        const int row = rowOf(*w, QStringLiteral("Иванов"));
+        const QModelIndex cell = w->Filter->mapFromSource(w->Model->index(row, JournalModel::Test));
+        QVERIFY(cell.flags() & Qt::ItemIsEditable);
+        QVERIFY(!(w->Filter->mapFromSource(w->Model->index(0, JournalModel::Test)).flags() & Qt::ItemIsEditable));
+
+        w->TableJournal->setCurrentIndex(cell);
+        w->TableJournal->edit(cell);
+        auto *combo = w->TableJournal->findChild<QComboBox *>(QStringLiteral("TestChoice"));
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->itemText(0), QStringLiteral("— не выбран —"));
+        combo->setCurrentIndex(combo->findText(QStringLiteral("Физика")));
+        emit combo->activated(combo->currentIndex());
+
+        QCOMPARE(cell.data().toString(), QStringLiteral("Физика"));
+        QCOMPARE(cell.siblingAtColumn(JournalModel::Note).data().toString(),
+                 QStringLiteral("тест выбран учителем из: Химия, Физика"));
+        w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Физика")));
+        QCOMPARE(shownSurnames(*w), (QStringList{"Сидорова", "Иванов"}));
+    }
+    QSettings stored(path("settings.ini"), QSettings::IniFormat);
+    stored.beginGroup(QStringLiteral("choices"));
+    QCOMPARE(stored.childKeys().size(), 1);
+    stored.endGroup();
+
+    // The next run knows the pick; taking it back is remembered too.
+    const auto again = openWindow();
+    QVERIFY(again);
+    const int row = rowOf(*again, QStringLiteral("Иванов"));
+    QCOMPARE(again->Model->index(row, JournalModel::Test).data().toString(), QStringLiteral("Физика"));
+    QVERIFY(again->Model->setData(again->Model->index(row, JournalModel::Test), -1));
+    QCOMPARE(again->Model->index(row, JournalModel::Test).data().toString(), QStringLiteral("неоднозначно"));
+    QVERIFY(!again->Model->setData(again->Model->index(0, JournalModel::Test), 0)); // not ambiguous
+    QSettings after(path("settings.ini"), QSettings::IniFormat);
+    after.beginGroup(QStringLiteral("choices"));
+    QCOMPARE(after.childKeys(), QStringList());
+}
+
+void TestJournalWindow::foldersAddedAndRemoved()
+{
+    writeRecord(path("stick/class-7b/Орлова.tst"),
+                resultRecord(QStringLiteral("Орлова"), answersTo(chemistry(), {4}, {true})));
+    writeRecord(path("stick/tests/bio.tst"), testRecord(QStringLiteral("Биология"), 2, {4, 4}));
+    writeRecord(path("stick/class-7b/Белов.tst"),
+                resultRecord(QStringLiteral("Белов"), answersTo(testRecord(QStringLiteral("Биология"), 2, {4, 4}), {1, 2}, {true, true})));
+    {
+        const auto w = openWindow();
+        QVERIFY(w);
+        QVERIFY(!w->ButtonRemove->isEnabled());
+        FolderDialog::setNextFolder(path("stick"));
+        QVERIFY(readsAfter(*w, [&] { w->ActionAddResults->trigger(); }));
+        QCOMPARE(FolderDialog::takeRequests().constFirst().title, QStringLiteral("Добавить папку с результатами"));
+        QCOMPARE(w->Model->rowCount(), 5);
+        QCOMPARE(w->Model->attempt(rowOf(*w, QStringLiteral("Белов"))).fits, QList<int>{});
+        // The stick's test file is no result: it is listed with its reason.
+        QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (3)"));
+
+        FolderDialog::setNextFolder(path("stick/tests"));
+        QVERIFY(readsAfter(*w, [&] { w->ActionAddTests->trigger(); }));
+        QCOMPARE(w->Model->index(rowOf(*w, QStringLiteral("Белов")), JournalModel::Test).data().toString(),
+                 QStringLiteral("Биология"));
+        QCOMPARE(w->MenuRemove->actions().size(), 2);
+
+        FolderDialog::setNextFolder(path("Rezult"));
+        w->ActionAddResults->trigger();
+        QCOMPARE(MessageBox::takeShownTexts(), QStringList{QStringLiteral("Папка %1 уже читается.").arg(path("Rezult"))});
+        FolderDialog::takeRequests();
+        w->ActionAddTests->trigger(); // cancelled: nothing changes
+        QCOMPARE(w->MenuRemove->actions().size(), 2);
+    }
+    {
+        const auto w = openWindow(); // remembered across runs
+        QVERIFY(w);
+        QCOMPARE(w->Model->rowCount(), 5);
+        QCOMPARE(w->MenuRemove->actions().constFirst()->text(), QStringLiteral("Результаты: ") + path("stick"));
+        QVERIFY(readsAfter(*w, [&] { w->MenuRemove->actions().constFirst()->trigger(); }));
+        QCOMPARE(w->Model->rowCount(), 3);
+        QCOMPARE(w->MenuRemove->actions().size(), 1);
+    }
+    const auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->Model->rowCount(), 3);
+    QCOMPARE(w->sources().testFolders, (QStringList{path("Tests"), path("stick/tests")}));
+}
+
+void TestJournalWindow::exportsThroughTheSeam()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    QDir().mkpath(path("out"));
+    FileDialog::setNextFileName(path("out/journal.csv"));
+    w->ActionCsv->trigger();
+    const auto requests = FileDialog::takeRequests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.constFirst().kind, FileDialog::Kind::Save);
+    QCOMPARE(requests.constFirst().fileName, QStringLiteral("Итоги.csv"));
+    QCOMPARE(requests.constFirst().filters, (QList<FileDialog::Filter>{{"Таблица CSV", "*.csv"}}));
+    QCOMPARE(fileBytes(path("out/journal.csv")), journalCsv(w->Model->journal(), allAttempts(w->Model->journal()), Grades{}));
+
+    // The filter narrows the export; the next dialog opens where the last file went.
+    w->EditSearch->setText(QStringLiteral("Сидорова"));
+    FileDialog::setNextFileName(path("out/one.csv"));
+    w->ActionCsv->trigger();
+    QCOMPARE(FileDialog::takeRequests().constFirst().folder, path("out"));
+    const QStringList lines = QString::fromUtf8(fileBytes(path("out/one.csv"))).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[1].startsWith(QStringLiteral("Сидорова;")));
+
+    FileDialog::setNextFileName(path("out/journal.xlsx"));
+    w->ActionXlsx->trigger();
+    QVERIFY(fileBytes(path("out/journal.xlsx")).startsWith("PK"));
+
+    FileDialog::setNextFileName(path("missing/journal.csv"));
+    w->ActionCsv->trigger();
+    QCOMPARE(MessageBox::takeShownTexts(),
+             QStringList{QStringLiteral("Файл %1 не сохранён: папки %2 нет.").arg(path("missing/journal.csv"), path("missing"))});
+    w->ActionCsv->trigger(); // cancelled
+    QVERIFY(!QFileInfo::exists(path("missing")));
+}
+
+void TestJournalWindow::exportsNeverGoIntoTheFoldersRead()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    const QMap<QString, QString> before = folderSnapshot(path("Rezult"));
+    for (const QString &target : {path("Rezult/journal.csv"), path("Tests/x/journal.csv")}) {
+        FileDialog::setNextFileName(target);
+        w->ActionCsv->trigger();
+        const QStringList shown = MessageBox::takeShownTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.constFirst().startsWith(QStringLiteral("Файл не сохранён: папка «")), qPrintable(shown.constFirst()));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+    QCOMPARE(folderSnapshot(path("Rezult")), before);
+}
+
+void TestJournalWindow::printAndPdf()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    w->ActionPrint->trigger();
+    QCOMPARE(Printing::takePreviewed(), QStringList{QStringLiteral("Итоги тестирования")});
+
+    QDir().mkpath(path("out"));
+    FileDialog::setNextFileName(path("out/journal.pdf"));
+    w->ActionPdf->trigger();
+    const QByteArray pdf = fileBytes(path("out/journal.pdf"));
+    QVERIFY(pdf.startsWith("%PDF"));
+    QVERIFY(pdf.size() > 1000);
+
+    AttemptDialog *d = w->openAttempt(rowOf(*w, QStringLiteral("Петров")));
+    QCOMPARE(d->windowTitle(), QStringLiteral("Попытка: Петров Пётр Петрович"));
+    QTest::mouseClick(d->ButtonPrint, Qt::LeftButton);
+    QCOMPARE(Printing::takePreviewed(), QStringList{QStringLiteral("Попытка: Петров Пётр Петрович")});
+    FileDialog::setNextFileName(path("out/petrov.pdf"));
+    QTest::mouseClick(d->ButtonPdf, Qt::LeftButton);
+    QCOMPARE(FileDialog::takeRequests().last().fileName, QStringLiteral("Петров Пётр 05.03.2024.pdf"));
+    QVERIFY(fileBytes(path("out/petrov.pdf")).startsWith("%PDF"));
+    d->close();
+}
+
+void TestJournalWindow::attemptInDetail()
+{
+    writeRecord(path("Rezult/Лосев.tst"), resultRecord(QStringLiteral("Лосев"), {{7, 2, true}, {9, 1, false}}));
+    const auto w = openWindow();
+    QVERIFY(w);
+    AttemptDialog *d = w->openAttempt(rowOf(*w, QStringLiteral("Петров")));
+    const QString text = d->BrowserAttempt->toPlainText();
+    // Position 2: question 3 (key 3) answered right; position 3: question 4 (key 4), variant 1 chosen.
+    for (const char *expected : {"Тест: Химия", "Окончен 05.03.2024 в 10:00:00, длительность 0:09:00",
+                                 "Ответов: 3, верно: 2, процент: 66,67, оценка: 3", "Вопрос 3. Вопрос 3",
+                                 "Выбран вариант 3: 3.3", "Верный вариант 4: 4.4", "Выбран вариант 1: 4.1",
+                                 "неверно"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+    }
+    QVERIFY(text.indexOf(QStringLiteral("Вопрос 1.")) < text.indexOf(QStringLiteral("Вопрос 3.")));
+    QVERIFY(d->BrowserAttempt->toHtml().contains(QStringLiteral("#1a7f1a"))); // right in green
+    QVERIFY(d->BrowserAttempt->toHtml().contains(QStringLiteral("#c01010"))); // wrong in red
+    d->close();
+
+    AttemptDialog *unknown = w->openAttempt(rowOf(*w, QStringLiteral("Лосев")));
+    const QString numbers = unknown->BrowserAttempt->toPlainText();
+    QVERIFY(numbers.contains(QStringLiteral("Тест не найден")));
+    QVERIFY(numbers.contains(QStringLiteral("Вопрос 7. Выбран вариант 2. верно")));
+    QVERIFY(numbers.contains(QStringLiteral("Вопрос 9. Выбран вариант 1. неверно")));
+    unknown->close();
+}
+
+void TestJournalWindow::pictureScaledAsTheRunnerDoes()
+{
+    TTest t = testRecord(QStringLiteral("Рисунки"), 2, {2, 3});
+    t.vopros(1).Vopros.assign(QStringLiteral("схема.jpg"));
+    t.vopros(2).Vopros.assign(QStringLiteral("нет такого.jpg"));
+    writeRecord(path("Tests/pics.tst"), t);
+    QImage photo(600, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QVERIFY(photo.save(path("Picture/схема.jpg"), "JPEG"));
+    writeRecord(path("Rezult/Зуев.tst"), resultRecord(QStringLiteral("Зуев"), answersTo(t, {1, 2}, {true, false})));
+
+    const auto w = openWindow();
+    QVERIFY(w);
+    AttemptDialog *d = w->openAttempt(rowOf(*w, QStringLiteral("Зуев")));
+    const QImage shown = d->BrowserAttempt->document()
+                             ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture:1")))
+                             .value<QImage>();
+    QCOMPARE(shown.size(), fittedSize(QSize(600, 300))); // 257 × 128, as in the runner's window
+    QVERIFY(d->BrowserAttempt->toPlainText().contains(QStringLiteral("рисунок «нет такого.jpg» не показан")));
+    d->close();
+}
+
+void TestJournalWindow::marksFromTheSettingsDialog()
+{
+    {
+        const auto w = openWindow();
+        QVERIFY(w);
+        w->ActionGrades->trigger();
+        auto *dialog = w->findChild<GradesDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->SpinFive->value(), 85.0);
+        dialog->SpinFour->setValue(90);
+        dialog->accept();
+        QCOMPARE(MessageBox::takeShownTexts().size(), 1); // 90 for a 4 above 85 for a 5
+        QVERIFY(dialog->isVisible());
+        dialog->SpinFive->setValue(95);
+        dialog->SpinFour->setValue(66.6);
+        dialog->SpinThree->setValue(50);
+        dialog->accept();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(w->Model->index(rowOf(*w, QStringLiteral("Петров")), JournalModel::Mark).data().toString(),
+                 QStringLiteral("4"));
+    }
+    const auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->Model->grades(), (Grades{95, 66.6, 50}));
+}
+
+void TestJournalWindow::resultsWrittenMeanwhileAppear()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    QSignalSpy rescans(w->watcher(), &SourceWatcher::rescanned);
+    QSignalSpy loads(w.get(), &JournalWindow::journalLoaded);
+    w->watcher()->rescan();
+    QVERIFY(rescans.wait(30000));
+    QCOMPARE(loads.size(), 0); // nothing changed, nothing read again
+
+    writeRecord(path("Rezult/Новикова_13-00-00.tst"),
+                resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
+    QVERIFY(readsAfter(*w, [&] { w->watcher()->rescan(); }));
+    QCOMPARE(w->Model->rowCount(), 4);
+    QCOMPARE(w->Model->index(rowOf(*w, QStringLiteral("Новикова")), JournalModel::Test).data().toString(),
+             QStringLiteral("Физика"));
+
+    // A file written in place, its length unchanged.
+    writeRecord(path("Rezult/cut.tst"), resultRecord(QStringLiteral("Ершов"), answersTo(physics(), {3}, {false})));
+    QVERIFY(readsAfter(*w, [&] { w->watcher()->rescan(); }));
+    QCOMPARE(w->Model->rowCount(), 5);
+    QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (1)"));
+}
+
+void TestJournalWindow::analysisAndCharts()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Химия")));
+    w->Tabs->setCurrentWidget(w->Analysis);
+    QCOMPARE(w->Analysis->ComboTest->currentText(), QStringLiteral("Химия (попыток: 1)"));
+    QCOMPARE(w->Analysis->Model->rowCount(), 4);
+    // Петров: question 1 right (variant 1), 3 right, 4 wrong with variant 1.
+    auto q = [&](int row, int column) { return w->Analysis->Model->index(row, column).data().toString(); };
+    QCOMPARE(q(0, QuestionModel::Posed), QStringLiteral("1"));
+    QCOMPARE(q(0, QuestionModel::Facility), QStringLiteral("1,00"));
+    QCOMPARE(q(0, QuestionModel::Variant1), QStringLiteral("1 ✓"));
+    QCOMPARE(q(1, QuestionModel::Posed), QStringLiteral("0"));
+    QCOMPARE(q(1, QuestionModel::Facility), QStringLiteral("—"));
+    QCOMPARE(q(3, QuestionModel::Variant1), QStringLiteral("1"));
+    QCOMPARE(q(3, QuestionModel::Variant4), QStringLiteral("0 ✓"));
+    QCOMPARE(q(3, QuestionModel::Discrimination), QStringLiteral("—"));
+    QVERIFY(q(3, QuestionModel::Flags).contains(QStringLiteral("неверный вариант 1 выбирали чаще верного")));
+    QVERIFY(w->Analysis->LabelSummary->text().contains(QStringLiteral("нужны хотя бы две попытки")));
+    const auto *facility = qobject_cast<QAbstractBarSeries *>(w->Analysis->BoxFacility->chart()->series().constFirst());
+    QVERIFY(facility);
+    QCOMPARE(facility->barSets().size(), 2);
+    QCOMPARE(facility->barSets().at(1)->label(), QStringLiteral("с замечаниями"));
+    QCOMPARE(facility->barSets().at(1)->at(3), 0.0); // question 4: facility 0, flagged
+    QCOMPARE(facility->barSets().at(1)->at(0), 1.0); // question 1: facility 1, flagged as too easy
+
+    w->ComboTestFilter->setCurrentIndex(0);
+    w->Tabs->setCurrentWidget(w->ChartsTab);
+    const auto *bins = qobject_cast<QAbstractBarSeries *>(w->ChartsTab->BoxDistribution->chart()->series().constFirst());
+    QCOMPARE(bins->barSets().constFirst()->at(5), 2.0); // two attempts at 50 %
+    QCOMPARE(bins->barSets().constFirst()->at(6), 1.0); // 66,67 %
+
+    QDir().mkpath(path("out"));
+    for (ChartBox *box : {w->ChartsTab->BoxDistribution, w->ChartsTab->BoxMarks, w->Analysis->BoxFacility}) {
+        const QString file = path(QStringLiteral("out/%1.png").arg(quintptr(box)));
+        FileDialog::setNextFileName(file);
+        QTest::mouseClick(box->ButtonSave, Qt::LeftButton);
+        const QImage saved(file);
+        QCOMPARE(saved.size(), QSize(1000, 600));
+    }
+    QCOMPARE(FileDialog::takeRequests().constFirst().fileName, QStringLiteral("Распределение процентов.png"));
+}
+
+void TestJournalWindow::foldersReadStayUntouched()
+{
+    const QMap<QString, QString> before = folderSnapshot(m_dir->path());
+    QVERIFY(before.size() >= 7);
+    {
+        const auto w = openWindow();
+        QVERIFY(w);
+        QVERIFY(w->Model->chooseTest(rowOf(*w, QStringLiteral("Иванов")), 0));
+        QTemporaryDir elsewhere;
+        const QString out = elsewhere.path();
+        FileDialog::setNextFileName(out + QStringLiteral("/j.csv"));
+        w->ActionCsv->trigger();
+        FileDialog::setNextFileName(out + QStringLiteral("/j.xlsx"));
+        w->ActionXlsx->trigger();
+        FileDialog::setNextFileName(out + QStringLiteral("/j.pdf"));
+        w->ActionPdf->trigger();
+        w->openAttempt(0)->close();
+        w->Tabs->setCurrentWidget(w->Analysis);
+        w->Tabs->setCurrentWidget(w->ChartsTab);
+        QVERIFY(readsAfter(*w, [&] { w->reload(); }));
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
+    }
+    QMap<QString, QString> after = folderSnapshot(m_dir->path());
+    after.remove(path("settings.ini")); // the settings are the only file written, and they lie elsewhere in use
+    QMap<QString, QString> expected = before;
+    expected.remove(path("settings.ini"));
+    QCOMPARE(after, expected);
+}
+
+void TestJournalWindow::hundredThousandRows()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    Journal big;
+    const TTest t = chemistry();
+    big.catalog.add(path("Tests/chem.tst"), std::make_shared<const TTest>(t));
+    big.catalog.finish();
+    big.attempts.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        Attempt a;
+        a.fam = QStringLiteral("Ученик%1").arg(i, 6, 10, QLatin1Char('0'));
+        a.answers = {{1, 1, true}, {2, std::uint8_t(i % 3 ? 2 : 3), i % 3 != 0}};
+        a.right = 1 + (i % 3 != 0);
+        a.percent = 50.0 * a.right;
+        a.storedProcent = a.percent;
+        a.fits = {0};
+        a.date = QDate(2024, 3, 5);
+        big.attempts.append(a);
+    }
+    w->Model->setJournal(std::move(big));
+    QCOMPARE(w->TableJournal->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    w->TableJournal->sortByColumn(JournalModel::Percent, Qt::AscendingOrder);
+    QCOMPARE(w->Filter->index(0, JournalModel::Percent).data().toString(), QStringLiteral("50,00"));
+    w->TableJournal->scrollToBottom();
+    QCOMPARE(w->Filter->index(99999, JournalModel::Percent).data().toString(), QStringLiteral("100,00"));
+    w->EditSearch->setText(QStringLiteral("Ученик09999"));
+    QCOMPARE(w->Filter->rowCount(), 10); // Ученик099990 … Ученик099999
+}
+
+QTEST_MAIN(TestJournalWindow)
+#include "tst_journal_window.moc"
