@@ -52,20 +52,15 @@ void AttemptDialog::ButtonPrintClick()
 
 void AttemptDialog::ButtonPdfClick()
 {
-    const FileDialog::Choice choice =
-        FileDialog::save(this, QStringLiteral("Сохранить попытку в PDF"), ExportPlace::folder(), m_fileName,
-                         {{QStringLiteral("Документ PDF"), QStringLiteral("*.pdf")}}, QStringLiteral("pdf"));
-    if (choice.isEmpty())
+    const QString path = ExportPlace::choose(this, QStringLiteral("Сохранить попытку в PDF"), m_fileName,
+                                             QStringLiteral("Документ PDF"), QStringLiteral("*.pdf"),
+                                             QStringLiteral("pdf"));
+    if (path.isEmpty())
         return;
-    const QString refusal = ExportPlace::refusal(choice.path);
-    if (!refusal.isEmpty()) {
-        MessageBox::message(this, refusal);
-        return;
-    }
-    const QString why = Printing::toPdf(*BrowserAttempt->document(), choice.path);
+    const QString why = Printing::toPdf(*BrowserAttempt->document(), path);
     if (!why.isEmpty()) {
-        MessageBox::error(this, QStringLiteral("Файл %1 не сохранён: %2.").arg(QDir::toNativeSeparators(choice.path), why));
+        MessageBox::error(this, QStringLiteral("Файл %1 не сохранён: %2.").arg(QDir::toNativeSeparators(path), why));
         return;
     }
-    ExportPlace::remember(choice.path);
+    ExportPlace::remember(path);
 }

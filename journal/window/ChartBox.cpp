@@ -65,21 +65,16 @@ QString ChartBox::savePng(const QString &path) const
 
 void ChartBox::ButtonSaveClick()
 {
-    const FileDialog::Choice choice =
-        FileDialog::save(this, QStringLiteral("Сохранить диаграмму"), ExportPlace::folder(), m_fileName,
-                         {{QStringLiteral("Рисунок PNG"), QStringLiteral("*.png")}}, QStringLiteral("png"));
-    if (choice.isEmpty())
+    const QString path = ExportPlace::choose(this, QStringLiteral("Сохранить диаграмму"), m_fileName,
+                                             QStringLiteral("Рисунок PNG"), QStringLiteral("*.png"),
+                                             QStringLiteral("png"));
+    if (path.isEmpty())
         return;
-    const QString refusal = ExportPlace::refusal(choice.path);
-    if (!refusal.isEmpty()) {
-        MessageBox::message(this, refusal);
-        return;
-    }
-    const QString why = savePng(choice.path);
+    const QString why = savePng(path);
     if (!why.isEmpty()) {
         MessageBox::error(this, QStringLiteral("Диаграмма не сохранена в %1: %2.")
-                                    .arg(QDir::toNativeSeparators(choice.path), why));
+                                    .arg(QDir::toNativeSeparators(path), why));
         return;
     }
-    ExportPlace::remember(choice.path);
+    ExportPlace::remember(path);
 }

@@ -1,5 +1,7 @@
 #include "ExportPlace.h"
 
+#include "FileDialog.h"
+#include "MessageBox.h"
 #include "OutputFile.h"
 
 #include <QDir>
@@ -44,6 +46,20 @@ QString folder()
 void remember(const QString &path)
 {
     state().lastFolder = QFileInfo(path).absolutePath();
+}
+
+QString choose(QWidget *parent, const QString &title, const QString &fileName,
+               const QString &label, const QString &pattern, const QString &suffix)
+{
+    const FileDialog::Choice choice =
+        FileDialog::save(parent, title, folder(), fileName, {{label, pattern}}, suffix);
+    if (choice.isEmpty())
+        return QString();
+    if (const QString why = refusal(choice.path); !why.isEmpty()) {
+        MessageBox::message(parent, why);
+        return QString();
+    }
+    return choice.path;
 }
 
 } // namespace ExportPlace

@@ -101,9 +101,6 @@ private:
     void TableJournalContextMenu(const QPoint &at);
     void ComboTestFilterChange();
     void datesChanged();
-    // The path a save dialog gave that may be written, or empty.
-    QString exportPath(const QString &title, const QString &fileName, const QString &label,
-                       const QString &pattern, const QString &suffix);
     void saveExport(const QString &path, const QByteArray &bytes);
 
     journal::JournalSettings m_settings;

@@ -27,21 +27,6 @@ QString shownPath(const QString &path)
 
 } // namespace
 
-QString JournalWindow::exportPath(const QString &title, const QString &fileName, const QString &label,
-                                  const QString &pattern, const QString &suffix)
-{
-    const FileDialog::Choice choice =
-        FileDialog::save(this, title, ExportPlace::folder(), fileName, {{label, pattern}}, suffix);
-    if (choice.isEmpty())
-        return QString();
-    const QString refusal = ExportPlace::refusal(choice.path);
-    if (!refusal.isEmpty()) {
-        MessageBox::message(this, refusal);
-        return QString();
-    }
-    return choice.path;
-}
-
 void JournalWindow::saveExport(const QString &path, const QByteArray &bytes)
 {
     const QString why = writeOutputFile(path, bytes);
@@ -54,7 +39,7 @@ void JournalWindow::saveExport(const QString &path, const QByteArray &bytes)
 
 void JournalWindow::exportCsv()
 {
-    const QString path = exportPath(QStringLiteral("Сохранить журнал в CSV"), QStringLiteral("Итоги.csv"),
+    const QString path = ExportPlace::choose(this, QStringLiteral("Сохранить журнал в CSV"), QStringLiteral("Итоги.csv"),
                                     QStringLiteral("Таблица CSV"), QStringLiteral("*.csv"), QStringLiteral("csv"));
     if (!path.isEmpty())
         saveExport(path, journalCsv(Model->journal(), Filter->shownAttempts(), Model->grades()));
@@ -62,7 +47,7 @@ void JournalWindow::exportCsv()
 
 void JournalWindow::exportXlsx()
 {
-    const QString path = exportPath(QStringLiteral("Сохранить журнал в Excel"), QStringLiteral("Итоги.xlsx"),
+    const QString path = ExportPlace::choose(this, QStringLiteral("Сохранить журнал в Excel"), QStringLiteral("Итоги.xlsx"),
                                     QStringLiteral("Книга Excel"), QStringLiteral("*.xlsx"), QStringLiteral("xlsx"));
     if (path.isEmpty())
         return;
@@ -84,7 +69,7 @@ void JournalWindow::printTable()
 
 void JournalWindow::saveTablePdf()
 {
-    const QString path = exportPath(QStringLiteral("Сохранить журнал в PDF"), QStringLiteral("Итоги.pdf"),
+    const QString path = ExportPlace::choose(this, QStringLiteral("Сохранить журнал в PDF"), QStringLiteral("Итоги.pdf"),
                                     QStringLiteral("Документ PDF"), QStringLiteral("*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
