@@ -378,13 +378,7 @@ void JournalWindow::addFolder(bool results)
         }
     }
     added.append(clean);
-    if (results)
-        m_settings.setResultFolders(added);
-    else
-        m_settings.setTestFolders(added);
-    m_settings.sync();
-    fillRemoveMenu();
-    reload();
+    foldersChanged(results);
 }
 
 void JournalWindow::removeFolder(bool results, const QString &folder)
@@ -392,10 +386,16 @@ void JournalWindow::removeFolder(bool results, const QString &folder)
     QStringList &added = results ? m_addedResults : m_addedTests;
     if (!added.removeOne(folder))
         return;
+    foldersChanged(results);
+}
+
+// The added folders are remembered for the next run and read at once.
+void JournalWindow::foldersChanged(bool results)
+{
     if (results)
-        m_settings.setResultFolders(added);
+        m_settings.setResultFolders(m_addedResults);
     else
-        m_settings.setTestFolders(added);
+        m_settings.setTestFolders(m_addedTests);
     m_settings.sync();
     fillRemoveMenu();
     reload();

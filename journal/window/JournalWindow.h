@@ -101,6 +101,7 @@ private:
     void TableJournalContextMenu(const QPoint &at);
     void ComboTestFilterChange();
     void datesChanged();
+    void foldersChanged(bool results);
     void saveExport(const QString &path, const QByteArray &bytes);
 
     journal::JournalSettings m_settings;
