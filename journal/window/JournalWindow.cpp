@@ -6,7 +6,7 @@
 #include "ChartsPanel.h"
 #include "Choices.h"
 #include "ExportPlace.h"
-#include "FolderDialog.h"
+#include "FileDialog.h"
 #include "GradesDialog.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
@@ -363,7 +363,7 @@ void JournalWindow::fillRemoveMenu()
 
 void JournalWindow::addFolder(bool results)
 {
-    const QString folder = FolderDialog::choose(
+    const QString folder = FileDialog::chooseFolder(
         this, results ? QStringLiteral("Добавить папку с результатами") : QStringLiteral("Добавить папку с тестами"),
         results ? rezultDir() : testsDir());
     if (folder.isEmpty())

@@ -113,6 +113,20 @@ Choice save(QWidget *parent, const QString &title, const QString &folder, const 
     return run(dialog, request);
 }
 
+QString chooseFolder(QWidget *parent, const QString &title, const QString &folder)
+{
+    const Request request{Kind::Folder, title, folder, QString(), {}};
+    if (test().on)
+        return answer(request).path;
+    QFileDialog dialog(parent, title, folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 QString getOpenFileName(QWidget *parent, const QString &title, const QString &folder,
                         const QList<Filter> &filters)
 {

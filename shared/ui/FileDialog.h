@@ -10,7 +10,7 @@ class QWidget;
 // choose a file in advance and read how the dialog was set up.
 namespace FileDialog {
 
-enum class Kind { Open, Save };
+enum class Kind { Open, Save, Folder };
 
 // One entry of the dialog's file-type list: the label the user reads and the
 // patterns it shows, "*.tst" or "*.gift *.txt".
@@ -52,6 +52,9 @@ Choice open(QWidget *parent, const QString &title, const QString &folder,
 // name typed without an extension.
 Choice save(QWidget *parent, const QString &title, const QString &folder, const QString &fileName,
             const QList<Filter> &filters, const QString &defaultSuffix);
+
+// A folder; empty when cancelled.
+QString chooseFolder(QWidget *parent, const QString &title, const QString &folder);
 
 // The path alone, for dialogs whose file-type entry does not matter.
 QString getOpenFileName(QWidget *parent, const QString &title, const QString &folder,

@@ -5,7 +5,6 @@
 
 #include "CsvExport.h"
 #include "FileDialog.h"
-#include "FolderDialog.h"
 #include "ItogiProcess.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
@@ -97,7 +96,6 @@ void TestJournalIntegration::initTestCase()
     Ticker::setManualForTests(true);
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
-    FolderDialog::setTestMode(true);
     Printing::setTestMode(true);
     QVERIFY(m_dir.isValid());
     makeProgramFolders(path("prog"));

@@ -8,7 +8,6 @@
 #include "ChartsPanel.h"
 #include "CsvExport.h"
 #include "FileDialog.h"
-#include "FolderDialog.h"
 #include "GradesDialog.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
@@ -95,7 +94,6 @@ void TestJournalWindow::init()
     JournalSettings::setFileForTests(path("settings.ini"));
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
-    FolderDialog::setTestMode(true);
     Printing::setTestMode(true);
     writeClassFolder(m_dir->path());
 }
@@ -277,24 +275,27 @@ void TestJournalWindow::foldersAddedAndRemoved()
         const auto w = openWindow();
         QVERIFY(w);
         QVERIFY(!w->ButtonRemove->isEnabled());
-        FolderDialog::setNextFolder(path("stick"));
+        FileDialog::setNextFileName(path("stick"));
         QVERIFY(readsAfter(*w, [&] { w->ActionAddResults->trigger(); }));
-        QCOMPARE(FolderDialog::takeRequests().constFirst().title, QStringLiteral("Добавить папку с результатами"));
+        const auto asked = FileDialog::takeRequests();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.constFirst().kind, FileDialog::Kind::Folder);
+        QCOMPARE(asked.constFirst().title, QStringLiteral("Добавить папку с результатами"));
         QCOMPARE(w->Model->rowCount(), 5);
         QCOMPARE(w->Model->attempt(rowOf(*w, QStringLiteral("Белов"))).fits, QList<int>{});
         // The stick's test file is no result: it is listed with its reason.
         QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (3)"));
 
-        FolderDialog::setNextFolder(path("stick/tests"));
+        FileDialog::setNextFileName(path("stick/tests"));
         QVERIFY(readsAfter(*w, [&] { w->ActionAddTests->trigger(); }));
         QCOMPARE(w->Model->index(rowOf(*w, QStringLiteral("Белов")), JournalModel::Test).data().toString(),
                  QStringLiteral("Биология"));
         QCOMPARE(w->MenuRemove->actions().size(), 2);
 
-        FolderDialog::setNextFolder(path("Rezult"));
+        FileDialog::setNextFileName(path("Rezult"));
         w->ActionAddResults->trigger();
         QCOMPARE(MessageBox::takeShownTexts(), QStringList{QStringLiteral("Папка %1 уже читается.").arg(path("Rezult"))});
-        FolderDialog::takeRequests();
+        FileDialog::takeRequests();
         w->ActionAddTests->trigger(); // cancelled: nothing changes
         QCOMPARE(w->MenuRemove->actions().size(), 2);
     }
