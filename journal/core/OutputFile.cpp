@@ -1,8 +1,9 @@
 #include "OutputFile.h"
 
+#include "RecordFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace journal {
 namespace {
@@ -25,17 +26,25 @@ QString resolved(const QString &path)
 QString writeOutputFile(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
     if (!info.absoluteDir().exists())
-        return QStringLiteral("папки %1 нет").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return QStringLiteral("папки %1 нет").arg(folder);
     if (info.isDir())
         return QStringLiteral("это папка, а не файл");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("нет прав на запись в папку %1").arg(QDir::toNativeSeparators(info.absolutePath()));
-    if (file.write(bytes) != bytes.size())
-        return QStringLiteral("запись не удалась: диск полон или недоступен");
-    if (!file.commit())
-        return QStringLiteral("файл не удалось сохранить: диск полон, недоступен или файл занят");
+    try {
+        replaceFile(path, bytes);
+    } catch (const FileError &e) {
+        switch (e.cause()) {
+        case FileError::Cause::AccessDenied:
+            if (info.exists())
+                return QStringLiteral("файл защищён от записи");
+            [[fallthrough]];
+        case FileError::Cause::FolderNotWritable:
+            return QStringLiteral("нет прав на запись в папку %1").arg(folder);
+        default:
+            return QStringLiteral("запись не удалась: диск полон или недоступен");
+        }
+    }
     return QString();
 }
 

@@ -208,7 +208,11 @@ void TestJournalExports::outputFiles()
     QCOMPARE(writeOutputFile(path("out/x.csv"), "first"), QString());
     QCOMPARE(writeOutputFile(path("out/x.csv"), "second"), QString());
     QCOMPARE(fileBytes(path("out/x.csv")), QByteArray("second"));
-    QCOMPARE(QDir(path("out")).entryList(QDir::Files), (QStringList{"journal.xlsx", "x.csv"}));
+    // A file the teacher made read-only is not replaced.
+    QVERIFY(QFile::setPermissions(path("out/x.csv"), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    QCOMPARE(writeOutputFile(path("out/x.csv"), "third"), QStringLiteral("файл защищён от записи"));
+    QCOMPARE(fileBytes(path("out/x.csv")), QByteArray("second"));
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), (QStringList{"journal.xlsx", "x.csv"}));
 }
 
 void TestJournalExports::neverIntoTheFoldersRead_data()
