@@ -9,6 +9,7 @@
 #include "QuestionFiles.h"
 #include "RecordFile.h"
 #include "RecordFit.h"
+#include "RussianNumber.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -86,11 +87,15 @@ void EditorModel::importQuestions(const QString &path, QuestionFormat format)
     m_saved = Snapshot();
 
     const int leftOut = set.leftOutCount();
+    if (const std::optional<FileIdentity> id = identityOf(path); id && leftOut > 0)
+        m_leftOutOnLoad.insert(*id, leftOut);
     QString intro = QStringLiteral("Из файла «%1» (формат %2) загружено вопросов: %3")
                         .arg(fileName, formatName(format))
                         .arg(count);
     if (leftOut > 0)
         intro += QStringLiteral(", пропущено: %1").arg(leftOut);
+    if (const int descriptions = set.descriptionCount(); descriptions > 0)
+        intro += QStringLiteral(", описаний без вопроса: %1").arg(descriptions);
     intro += QStringLiteral(".\nЗадайте время на тест и сохраните тест.");
     showSummary(parent, caption, intro, set.noteTexts());
 }
@@ -113,6 +118,8 @@ void EditorModel::exportQuestions(QString path, QuestionFormat format)
                     set.noteTexts());
         return;
     }
+    if (!mayReplaceQuestionFile(path))
+        return;
     try {
         writeQuestionFile(path, format, set);
     } catch (const FileError &e) {
@@ -126,4 +133,25 @@ void EditorModel::exportQuestions(QString path, QuestionFormat format)
                     .arg(set.questions.size())
                     .arg(total),
                 set.noteTexts());
+}
+
+bool EditorModel::mayReplaceQuestionFile(const QString &path)
+{
+    const std::optional<FileIdentity> id = identityOf(path);
+    if (!id || !m_leftOutOnLoad.contains(*id))
+        return true;
+    const int lost = m_leftOutOnLoad.value(*id);
+    const QString text =
+        QStringLiteral("Из файла «%1» при загрузке пропущено: %2. Если записать тест на место "
+                       "этого файла, в нём останутся только вопросы теста, а пропущенные будут "
+                       "потеряны.\nЗаменить файл?")
+            .arg(QFileInfo(path).fileName(),
+                 russianCount(lost, QStringLiteral("вопрос"), QStringLiteral("вопроса"),
+                              QStringLiteral("вопросов")));
+    if (MessageBox::askYesNo(m_view.dialogParent(), QStringLiteral("Замена файла вопросов"), text)
+        != MessageBox::Answer::Yes)
+        return false;
+    // The teacher has let them go: the file will hold only what is written.
+    m_leftOutOnLoad.remove(*id);
+    return true;
 }

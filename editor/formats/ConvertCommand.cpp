@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include "Cp1251.h"
+#include "FileIdentity.h"
 #include "QuestionFiles.h"
 #include "RecordFile.h"
 #include "RecordFit.h"
@@ -161,6 +162,16 @@ int run(const QStringList &arguments, QTextStream &err)
         err << error << '\n' << Usage << '\n';
         return Failed;
     }
+    // Written over its input, a file would keep only what went across: the
+    // questions left out would be gone from what may be the only copy.
+    if (sameFile(a->in, a->out)) {
+        err << QStringLiteral("«%1» и «%2» — один и тот же файл: результат записывается в другой "
+                              "файл, иначе вопросы, которые не переносятся, пропали бы. Файл не "
+                              "изменён.")
+                   .arg(a->in, a->out)
+            << '\n';
+        return Failed;
+    }
 
     QuestionSet set;
     try {
@@ -206,7 +217,10 @@ int run(const QStringList &arguments, QTextStream &err)
     }
     print(err, shownName(a->in), written);
     const int across = int(written.questions.size());
-    err << QStringLiteral("Перенесено вопросов: %1 из %2.").arg(across).arg(total) << '\n';
+    err << QStringLiteral("Перенесено вопросов: %1 из %2.").arg(across).arg(total);
+    if (const int descriptions = set.descriptionCount(); descriptions > 0)
+        err << QStringLiteral(" Описаний без вопроса не перенесено: %1.").arg(descriptions);
+    err << '\n';
     return across < total ? SomeLeftOut : AllAcross;
 }
 

@@ -193,7 +193,7 @@ void TestEditorQuestionFiles::importPutsTheQuestionsFromQuestion1()
              (QStringList{"Из файла «география.gift» (формат GIFT) загружено вопросов: 3, "
                           "пропущено: 1.",
                           "Задайте время на тест и сохраните тест.",
-                          "Строка 9: вопрос пропущен: это вопрос «верно или неверно», а в тесте "
+                          "Строка 9 «Земля плоская?»: вопрос пропущен: это вопрос «верно или неверно», а в тесте "
                           "бывают только вопросы с одним верным вариантом из нескольких"}));
     QCOMPARE(FileDialog::takeRequests().first().title, QStringLiteral("Загрузить файл теста"));
 
@@ -317,7 +317,7 @@ void TestEditorQuestionFiles::importOfNothingChangesNothing()
     QCOMPARE(MessageBox::takeShownTexts(),
              QStringList{"В файле «нет.txt» нет ни одного вопроса, который можно загрузить в тест "
                          "(формат Aiken). Тест в редакторе не изменён.\n"
-                         "Строка 1: вопрос пропущен: в нём 5 вариантов ответа, а в тесте их не "
+                         "Строка 1 «Q»: вопрос пропущен: в нём 5 вариантов ответа, а в тесте их не "
                          "больше четырёх"});
     QCOMPARE(bytesOf(e.model.Test), record);
     QCOMPARE(e.view.boxes(), boxes);
@@ -362,7 +362,7 @@ void TestEditorQuestionFiles::everyRefusalListedByLine()
     const QStringList reasons{"«верно или неверно»", "кратким ответом", "числовой вопрос",
                               "на соответствие", "эссе", "несколько верных", "веса в процентах",
                               "5 вариантов", "ни один вариант не отмечен",
-                              "текст вопроса занимает 256 знаков", "«√»", "это описание"};
+                              "текст вопроса занимает 256 знаков", "«√»", "это не вопрос"};
     QString gift = QStringLiteral("// все отказы\r\n");
     for (const QString &q : refused)
         gift += q + "\r\n\r\n";
@@ -376,20 +376,22 @@ void TestEditorQuestionFiles::everyRefusalListedByLine()
     QCOMPARE(e.model.Test.vopros(80).Vopros.text(), QStringLiteral("Вопрос 80"));
 
     const QStringList lines = MessageBox::takeShownTexts().first().split('\n');
+    // The description is no question left out.
     QCOMPARE(lines.first(), QStringLiteral("Из файла «все.gift» (формат GIFT) загружено вопросов: 80, "
-                                           "пропущено: 13."));
+                                           "пропущено: 12, описаний без вопроса: 1."));
     QCOMPARE(lines.size(), 2 + refused.size() + 2);
     for (int i = 0; i < refused.size(); ++i) {
         const QString line = lines.at(2 + i);
-        QVERIFY2(line.startsWith(QStringLiteral("Строка %1: ").arg(2 + 2 * i)) && line.contains(reasons.at(i)),
+        const QString words = refused.at(i).section(' ', 0, 0).left(40);
+        QVERIFY2(line.startsWith(QStringLiteral("Строка %1 «%2").arg(2 + 2 * i).arg(words)) && line.contains(reasons.at(i)),
                  qPrintable(line));
     }
     const int first = 2 + 2 * int(refused.size()); // the first good question's line
     QCOMPARE(lines.at(2 + refused.size()),
-             QStringLiteral("Строка %1: пояснения к ответам (после знака #) пропущены: в тесте для "
+             QStringLiteral("Строка %1 «Вопрос 1»: пояснения к ответам (после знака #) пропущены: в тесте для "
                             "них нет места (это относится и к следующим вопросам)")
                  .arg(first));
-    QCOMPARE(lines.last(), QStringLiteral("Строка %1: вопрос пропущен: в тесте может быть не больше "
+    QCOMPARE(lines.last(), QStringLiteral("Строка %1 «Вопрос 81»: вопрос пропущен: в тесте может быть не больше "
                                           "80 вопросов")
                                .arg(first + 2 * 80));
 }
