@@ -76,6 +76,8 @@ private slots:
     void exportListsWhatChanged();
     void exportFailureIsReported();
     void yesToSaveAndAnExportKeepsTheWindowOpen();
+    void replacingAFileThatLostQuestionsAsks_data();
+    void replacingAFileThatLostQuestionsAsks();
 };
 
 void TestEditorQuestionFiles::dialogsOfferTheThreeEntries()
@@ -521,6 +523,60 @@ void TestEditorQuestionFiles::yesToSaveAndAnExportKeepsTheWindowOpen()
     QVERIFY(e.model.isChanged());
     e.model.N5Click();
     QCOMPARE(MessageBox::takeShownTexts(), QStringList{SaveQuestion});
+}
+
+void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks_data()
+{
+    QTest::addColumn<QString>("saveAs"); // "link.txt" is a symbolic link to the file loaded
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("GIFT onto it, No by default") << "bank.txt" << 1 << false << true;
+    QTest::newRow("GIFT onto it, Yes") << "bank.txt" << 1 << true << true;
+    QTest::newRow("Aiken through a symbolic link") << "link.txt" << 2 << false << true;
+    QTest::newRow("a test file onto it") << "bank.txt" << 0 << false << true;
+    QTest::newRow("another file") << "other.gift" << 1 << false << false;
+}
+
+void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
+{
+    QFETCH(QString, saveAs);
+    QFETCH(int, filter);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+
+    // The file held four questions, the editor took three.
+    Editor e;
+    import(e, QStringLiteral("bank.txt"), ThreeQuestions, 1);
+    QVERIFY(QFile::link(e.testPath("bank.txt"), e.testPath("link.txt")));
+    MessageBox::takeShown();
+    e.view.kolMin = QStringLiteral("5");
+
+    if (yes)
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    FileDialog::setNextFileName(e.testPath(saveAs), filter);
+    e.model.N1Click();
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first().kind == MessageBox::Kind::YesNo, asked);
+    if (asked) {
+        QCOMPARE(shown.first().caption, QStringLiteral("Замена файла вопросов"));
+        QCOMPARE(shown.first().text,
+                 QStringLiteral("Из файла «%1» при загрузке пропущено: 1 вопрос. Если записать тест "
+                                "на место этого файла, в нём останутся только вопросы теста, а "
+                                "пропущенные будут потеряны.\nЗаменить файл?")
+                     .arg(saveAs));
+    }
+    const bool replaced = !asked || yes;
+    QCOMPARE(shown.size(), (asked ? 1 : 0) + (replaced ? 1 : 0)); // the file written is told
+    QCOMPARE(fileBytes(e.testPath("bank.txt")) == ThreeQuestions, !yes);
+    if (yes) {
+        // Let go once, the file is asked about no more.
+        FileDialog::setNextFileName(e.testPath(saveAs), filter);
+        e.model.N1Click();
+        QCOMPARE(MessageBox::takeShown().first().kind, MessageBox::Kind::Message);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEditorQuestionFiles)
