@@ -16,26 +16,24 @@ int QuestionSet::descriptionCount() const
 
 QStringList QuestionSet::noteTexts() const
 {
+    auto head = [this](int at) -> QString {
+        if (at == 0)
+            return QString(); // the file as a whole
+        if (origin == Origin::Question)
+            return QStringLiteral("Вопрос %1: ").arg(at);
+        const QString words = excerpts.value(at);
+        return words.isEmpty() ? QStringLiteral("Строка %1: ").arg(at)
+                               : QStringLiteral("Строка %1 «%2»: ").arg(at).arg(words);
+    };
     QStringList texts;
-    QList<int> origins; // the origin of each line of texts, 0 for the file's
+    QList<int> origins; // the origin of each line of texts
     for (const Note &n : notes) {
-        if (n.origin != 0) {
-            const qsizetype at = origins.indexOf(n.origin);
-            if (at >= 0) {
-                texts[at] += QStringLiteral("; ") + n.reason;
-                continue;
-            }
+        const qsizetype at = n.origin == 0 ? -1 : origins.indexOf(n.origin);
+        if (at >= 0) {
+            texts[at] += QStringLiteral("; ") + n.reason;
+            continue;
         }
-        QString head;
-        if (n.origin == 0)
-            head.clear();
-        else if (origin == Origin::Question)
-            head = QStringLiteral("Вопрос %1: ").arg(n.origin);
-        else if (const QString words = excerpts.value(n.origin); !words.isEmpty())
-            head = QStringLiteral("Строка %1 «%2»: ").arg(n.origin).arg(words);
-        else
-            head = QStringLiteral("Строка %1: ").arg(n.origin);
-        texts.append(head + n.reason);
+        texts.append(head(n.origin) + n.reason);
         origins.append(n.origin);
     }
     return texts;
