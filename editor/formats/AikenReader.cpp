@@ -102,7 +102,7 @@ public:
         const std::optional<VariantLine> v = guarded ? std::nullopt : variantOf(text);
         // Where a question's text begins, a Cyrillic letter is more likely an
         // initial ("А. С. Пушкин") than a variant; finish() looks again.
-        const bool textExpected = m_variants.isEmpty() && (m_text.isEmpty() || m_blankAfterText);
+        const bool textExpected = m_variants.isEmpty() && m_text.isEmpty();
         if (v && !(v->cyrillic && textExpected)) {
             if (m_variants.isEmpty() && m_text.isEmpty()) {
                 set.excerpts.insert(number, firstWords(text));
@@ -153,12 +153,13 @@ private:
         m_blankAfterText = false;
     }
 
-    // Text above a blank line and then more text: no question of its own.
+    // Text with no variants below it (a heading above a blank line, or text
+    // at the end): no question of its own.
     void stray()
     {
         set.describe(m_text.constFirst().number,
-                     QStringLiteral("текст без вариантов ответа пропущен (это не вопрос: его "
-                                    "отделяет пустая строка от вопроса ниже)"));
+                     QStringLiteral("текст без вариантов ответа пропущен: это не вопрос (текст "
+                                    "вопроса — строки прямо над его вариантами)"));
         m_text.clear();
         m_blankAfterText = false;
     }

@@ -62,6 +62,9 @@ void TestAikenReader::reads_data()
     QTest::newRow("text at the end")
         << "Q\nA. a\nB. b\nANSWER: A\n\nКонец теста" << QStringList{"1: Q {=a ~b}"}
         << QStringList{"6*: текст без вариантов ответа"};
+    QTest::newRow("a blank line between the text and Cyrillic variants")
+        << "Вопрос?\n\nА. Москва\nВ. Берлин\nANSWER: В" << QStringList{"1: Вопрос? {~Москва =Берлин}"}
+        << QStringList{"1: русские буквы"};
     QTest::newRow("Cyrillic look-alike letters")
         << "Вопрос?\nА. Москва\nВ. Берлин\nС. Рим\nANSWER: В\n\nДругой?\nA. x\nB. y\nANSWER: в"
         << QStringList{"1: Вопрос? {~Москва =Берлин ~Рим}", "7: Другой? {~x =y}"}
