@@ -54,6 +54,14 @@ void EditorModel::importQuestions(const QString &path, QuestionFormat format)
                                       .arg(fileName, TextFile::causeText(e)));
         return;
     }
+    // A later save onto this file would lose what the load left out, even
+    // when nothing of it was taken.
+    if (const std::optional<FileIdentity> id = identityOf(path)) {
+        if (set.leftOutCount() > 0)
+            m_leftOutOnLoad.insert(*id, set.leftOutCount());
+        else
+            m_leftOutOnLoad.remove(*id);
+    }
     if (set.questions.isEmpty()) {
         showSummary(parent, caption,
                     QStringLiteral("В файле «%1» нет ни одного вопроса, который можно загрузить в "
@@ -87,8 +95,6 @@ void EditorModel::importQuestions(const QString &path, QuestionFormat format)
     m_saved = Snapshot();
 
     const int leftOut = set.leftOutCount();
-    if (const std::optional<FileIdentity> id = identityOf(path); id && leftOut > 0)
-        m_leftOutOnLoad.insert(*id, leftOut);
     QString intro = QStringLiteral("Из файла «%1» (формат %2) загружено вопросов: %3")
                         .arg(fileName, formatName(format))
                         .arg(count);
@@ -110,18 +116,24 @@ void EditorModel::exportQuestions(QString path, QuestionFormat format)
     QuestionSet set = questionsOfTest(Test, Test.VsegoVopros);
     set.name = m_view.nameText(); // whole, as the dialog proposes it
     const int total = int(set.questions.size()) + set.leftOutCount();
-    if (set.questions.isEmpty()) {
+    auto nothingWritten = [&] {
         showSummary(parent, QStringLiteral("Запись вопросов"),
                     QStringLiteral("В тесте нет ни одного вопроса, который можно записать в "
                                    "формате %1. Файл «%2» не записан.")
                         .arg(formatName(format), fileName),
                     set.noteTexts());
+    };
+    if (set.questions.isEmpty()) {
+        nothingWritten();
         return;
     }
     if (!mayReplaceQuestionFile(path))
         return;
     try {
-        writeQuestionFile(path, format, set);
+        if (!writeQuestionFile(path, format, set)) {
+            nothingWritten();
+            return;
+        }
     } catch (const FileError &e) {
         MessageBox::error(parent, QStringLiteral("Не удалось записать файл «%1»: %2.")
                                       .arg(fileName, TextFile::causeText(e)));

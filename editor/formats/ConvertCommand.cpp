@@ -207,8 +207,13 @@ int run(const QStringList &arguments, QTextStream &err)
             test.Kol = test.VsegoVopros;
             test.KolMin = static_cast<std::uint8_t>(*a->minutes);
             writeTest(a->out, test);
-        } else {
-            writeQuestionFile(a->out, *outFormat, written);
+        } else if (!writeQuestionFile(a->out, *outFormat, written)) {
+            print(err, shownName(a->in), written);
+            err << QStringLiteral("Ни один вопрос из файла «%1» нельзя записать в формате %2; файл "
+                                  "«%3» не записан.")
+                       .arg(shownName(a->in), formatName(*outFormat), shownName(a->out))
+                << '\n';
+            return Failed;
         }
     } catch (const FileError &e) {
         err << QStringLiteral("Не удалось записать файл «%1»: %2.").arg(a->out, TextFile::causeText(e))

@@ -74,7 +74,7 @@ void noteWhatReadsBackOtherwise(QuestionSet &set, QuestionFormat format, const Q
 
 } // namespace
 
-void writeQuestionFile(const QString &path, QuestionFormat format, QuestionSet &set)
+bool writeQuestionFile(const QString &path, QuestionFormat format, QuestionSet &set)
 {
     QList<int> starts;
     const QStringList lines = format == QuestionFormat::Gift ? giftLines(set, &starts)
@@ -89,5 +89,8 @@ void writeQuestionFile(const QString &path, QuestionFormat format, QuestionSet &
     }
     std::stable_sort(set.notes.begin(), set.notes.end(),
                      [](const Note &a, const Note &b) { return a.origin < b.origin; });
+    if (set.questions.isEmpty())
+        return false;
     TextFile::write(path, TextFile::encode(lines));
+    return true;
 }

@@ -78,6 +78,8 @@ private slots:
     void yesToSaveAndAnExportKeepsTheWindowOpen();
     void replacingAFileThatLostQuestionsAsks_data();
     void replacingAFileThatLostQuestionsAsks();
+    void aFileNothingWasTakenFromIsAskedAbout();
+    void nothingGiftHoldsWritesNoFile();
 };
 
 void TestEditorQuestionFiles::dialogsOfferTheThreeEntries()
@@ -577,6 +579,52 @@ void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
         e.model.N1Click();
         QCOMPARE(MessageBox::takeShown().first().kind, MessageBox::Kind::Message);
     }
+}
+
+void TestEditorQuestionFiles::aFileNothingWasTakenFromIsAskedAbout()
+{
+    // The load took nothing and changed nothing, yet a save onto the file
+    // would lose both its questions.
+    Editor e;
+    const QByteArray bank = "Q {T}\r\n\r\nR {F}\r\n";
+    import(e, QStringLiteral("bank.gift"), bank, 1);
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    e.fill();
+    e.view.type(2, QStringLiteral("неверный"));
+    setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
+
+    FileDialog::setNextFileName(e.testPath("bank.gift"), 1);
+    QVERIFY(!e.model.N1Click());
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, MessageBox::Kind::YesNo);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("пропущено: 2 вопроса.")), qPrintable(shown.first().text));
+    QCOMPARE(fileBytes(e.testPath("bank.gift")), bank);
+
+    // Loaded again after it was mended, it has nothing to lose.
+    MessageBox::setNextAnswer(MessageBox::Answer::No); // the typed test is not kept
+    import(e, QStringLiteral("bank.gift"), "Q {=a ~b}\r\n", 1);
+    MessageBox::takeShown();
+    e.view.kolMin = QStringLiteral("5");
+    FileDialog::setNextFileName(e.testPath("bank.gift"), 1);
+    e.model.N1Click();
+    QCOMPARE(MessageBox::takeShown().first().kind, MessageBox::Kind::Message);
+}
+
+void TestEditorQuestionFiles::nothingGiftHoldsWritesNoFile()
+{
+    // One question of one variant: GIFT would make it a short-answer question.
+    Editor e;
+    e.fill();
+    setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
+    FileDialog::setNextFileName(e.testPath("out.gift"), 1);
+    QVERIFY(!e.model.N1Click());
+    QCOMPARE(MessageBox::takeShownTexts(),
+             QStringList{"В тесте нет ни одного вопроса, который можно записать в формате GIFT. "
+                         "Файл «out.gift» не записан.\n"
+                         "Вопрос 1: вопрос пропущен: у него один вариант ответа, а в формате GIFT "
+                         "такой вопрос стал бы вопросом с кратким ответом"});
+    QVERIFY(!QFileInfo::exists(e.testPath("out.gift")));
 }
 
 QTEST_GUILESS_MAIN(TestEditorQuestionFiles)

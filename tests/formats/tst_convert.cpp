@@ -76,6 +76,7 @@ void TestConvert::init()
     writeBytes(path("empty.gift"), "// ничего\r\n");
     writeBytes(path("in.tst"), QByteArray(102756, '\0'));
     writeBytes(path("short.tst"), QByteArray(1088, '\x11')); // a results file
+    writeBytes(path("one.txt"), "Q\r\nA. единственный\r\nANSWER: A\r\n");
 }
 
 void TestConvert::refused_data()
@@ -114,6 +115,11 @@ void TestConvert::refused_data()
                                               << "нет ни одного вопроса";
     QTest::newRow("no question in a test") << QStringList{"in.tst", "out.gift"}
                                            << "нет ни одного вопроса";
+    QTest::newRow("no question GIFT can hold")
+        << QStringList{"one.txt", "out.gift"}
+        << "one.txt: Строка 1 «Q»: вопрос пропущен: у него один вариант ответа, а в формате GIFT "
+           "такой вопрос стал бы вопросом с кратким ответом\nНи один вопрос из файла «one.txt» нельзя "
+           "записать в формате GIFT; файл «out.gift» не записан.";
 }
 
 void TestConvert::refused()
@@ -125,7 +131,7 @@ void TestConvert::refused()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-             (QStringList{"empty.gift", "in.gift", "in.tst", "short.tst"}));
+             (QStringList{"empty.gift", "in.gift", "in.tst", "one.txt", "short.tst"}));
 }
 
 void TestConvert::giftToTestLeavesOutWithReasons()
