@@ -434,6 +434,8 @@ bool EditorModel::N1Click()
     }
     if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
         path += QStringLiteral(".tst");
+    if (!mayReplaceQuestionFile(path))
+        return false;
     try {
         writeTest(path, Test);
     } catch (const FileError &e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIdentity.h"
 #include "Records.h"
 
 #include <QByteArray>
@@ -98,6 +99,9 @@ private:
     // (EditorQuestionFiles.cpp).
     void importQuestions(const QString &path, QuestionFormat format);
     void exportQuestions(QString path, QuestionFormat format);
+    // Before a save replaces a question file whose load left questions out:
+    // asks, No by default; true when the save may go on.
+    bool mayReplaceQuestionFile(const QString &path);
     Snapshot snapshot() const;
     void takeSnapshot();
 
@@ -107,4 +111,6 @@ private:
     // question and box: the record holds "?" for them, the box keeps showing
     // them, and a save is refused until they are changed.
     QHash<int, QString> m_unencodable;
+    // Question files loaded in this run with questions left out, and how many.
+    QHash<FileIdentity, int> m_leftOutOnLoad;
 };

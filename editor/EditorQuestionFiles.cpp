@@ -9,6 +9,7 @@
 #include "QuestionFiles.h"
 #include "RecordFile.h"
 #include "RecordFit.h"
+#include "RussianNumber.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -53,6 +54,14 @@ void EditorModel::importQuestions(const QString &path, QuestionFormat format)
                                       .arg(fileName, TextFile::causeText(e)));
         return;
     }
+    // A later save onto this file would lose what the load left out, even
+    // when nothing of it was taken.
+    if (const std::optional<FileIdentity> id = identityOf(path)) {
+        if (set.leftOutCount() > 0)
+            m_leftOutOnLoad.insert(*id, set.leftOutCount());
+        else
+            m_leftOutOnLoad.remove(*id);
+    }
     if (set.questions.isEmpty()) {
         showSummary(parent, caption,
                     QStringLiteral("В файле «%1» нет ни одного вопроса, который можно загрузить в "
@@ -91,6 +100,8 @@ void EditorModel::importQuestions(const QString &path, QuestionFormat format)
                         .arg(count);
     if (leftOut > 0)
         intro += QStringLiteral(", пропущено: %1").arg(leftOut);
+    if (const int descriptions = set.descriptionCount(); descriptions > 0)
+        intro += QStringLiteral(", описаний без вопроса: %1").arg(descriptions);
     intro += QStringLiteral(".\nЗадайте время на тест и сохраните тест.");
     showSummary(parent, caption, intro, set.noteTexts());
 }
@@ -105,16 +116,24 @@ void EditorModel::exportQuestions(QString path, QuestionFormat format)
     QuestionSet set = questionsOfTest(Test, Test.VsegoVopros);
     set.name = m_view.nameText(); // whole, as the dialog proposes it
     const int total = int(set.questions.size()) + set.leftOutCount();
-    if (set.questions.isEmpty()) {
+    auto nothingWritten = [&] {
         showSummary(parent, QStringLiteral("Запись вопросов"),
                     QStringLiteral("В тесте нет ни одного вопроса, который можно записать в "
                                    "формате %1. Файл «%2» не записан.")
                         .arg(formatName(format), fileName),
                     set.noteTexts());
+    };
+    if (set.questions.isEmpty()) {
+        nothingWritten();
         return;
     }
+    if (!mayReplaceQuestionFile(path))
+        return;
     try {
-        writeQuestionFile(path, format, set);
+        if (!writeQuestionFile(path, format, set)) {
+            nothingWritten();
+            return;
+        }
     } catch (const FileError &e) {
         MessageBox::error(parent, QStringLiteral("Не удалось записать файл «%1»: %2.")
                                       .arg(fileName, TextFile::causeText(e)));
@@ -126,4 +145,25 @@ void EditorModel::exportQuestions(QString path, QuestionFormat format)
                     .arg(set.questions.size())
                     .arg(total),
                 set.noteTexts());
+}
+
+bool EditorModel::mayReplaceQuestionFile(const QString &path)
+{
+    const std::optional<FileIdentity> id = identityOf(path);
+    if (!id || !m_leftOutOnLoad.contains(*id))
+        return true;
+    const int lost = m_leftOutOnLoad.value(*id);
+    const QString text =
+        QStringLiteral("Из файла «%1» при загрузке пропущено: %2. Если записать тест на место "
+                       "этого файла, в нём останутся только вопросы теста, а пропущенные будут "
+                       "потеряны.\nЗаменить файл?")
+            .arg(QFileInfo(path).fileName(),
+                 russianCount(lost, QStringLiteral("вопрос"), QStringLiteral("вопроса"),
+                              QStringLiteral("вопросов")));
+    if (MessageBox::askYesNo(m_view.dialogParent(), QStringLiteral("Замена файла вопросов"), text)
+        != MessageBox::Answer::Yes)
+        return false;
+    // The teacher has let them go: the file will hold only what is written.
+    m_leftOutOnLoad.remove(*id);
+    return true;
 }

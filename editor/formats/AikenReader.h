@@ -3,7 +3,15 @@
 #include "Question.h"
 
 // Reads the questions of an Aiken file, given as its lines: the question's
-// text, its variants "A." or "A)" and so on, then "ANSWER: B". A question that
-// does not fit a test is left out with a note on its first line. The set has
-// no name: the format has no place for one.
+// text on the lines directly above its variants, the variants "A." or "A)"
+// and so on, then "ANSWER: B". A question that does not fit a test is left
+// out with a note on its first line, and a text that belongs to no question
+// is noted as a description. The set has no name: the format has no place for
+// one.
 QuestionSet readAiken(const QStringList &lines);
+
+// True when a line of question text would not be read back as text: it looks
+// like a variant or an answer line, or it begins with the no-break space that
+// guards such a line. The writer puts a no-break space before such a line and
+// the reader takes it off again; the platforms keep it, and it is not seen.
+bool aikenLineNeedsGuard(const QString &line);

@@ -1,32 +1,51 @@
 #include "AikenWriter.h"
 
+#include "AikenReader.h"
+#include "TextEnds.h"
+
+#include <QRegularExpression>
+
 namespace {
 
-// The text on one line: its lines trimmed and joined with one blank.
-QString oneLine(const QString &text, bool &joined)
+// The text on one line: its lines, trimmed, joined with one blank.
+QString oneLine(const QString &text, bool &joined, bool &trimmed)
 {
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
     QStringList parts;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        if (!line.trimmed().isEmpty())
-            parts.append(line.trimmed());
+    for (const QString &line : text.split(lineEnd)) {
+        if (!trimBlanks(line).isEmpty())
+            parts.append(trimBlanks(line));
     }
     joined = joined || parts.size() > 1;
+    trimmed = trimmed || (parts.size() == 1 && parts.constFirst() != text);
     return parts.join(QLatin1Char(' '));
 }
 
 } // namespace
 
-QStringList aikenLines(QuestionSet &set)
+QStringList aikenLines(QuestionSet &set, QList<int> *starts)
 {
     QStringList lines;
     for (const Question &q : std::as_const(set.questions)) {
         bool joined = false;
-        lines << oneLine(q.text, joined);
+        bool trimmed = false;
+        if (starts)
+            starts->append(int(lines.size()) + 1);
+        QString text = oneLine(q.text, joined, trimmed);
+        if (aikenLineNeedsGuard(text))
+            text.prepend(QChar(0x00A0));
+        lines << text;
         for (int k = 1; k <= q.variants.size(); ++k)
-            lines << QStringLiteral("%1. %2").arg(QChar(u'A' + (k - 1)), oneLine(q.variants.at(k - 1), joined));
+            lines << QStringLiteral("%1. %2").arg(QChar(u'A' + (k - 1)), oneLine(q.variants.at(k - 1), joined, trimmed));
         lines << QStringLiteral("ANSWER: %1").arg(QChar(u'A' + (q.right - 1))) << QString();
+        QStringList what;
         if (joined)
-            set.note(q.origin, QStringLiteral("текст из нескольких строк записан одной строкой"));
+            what.append(QStringLiteral("текст из нескольких строк записан одной строкой"));
+        if (trimmed)
+            what.append(QStringLiteral("пробелы в начале и в конце текста убраны: в формате Aiken "
+                                       "их не бывает"));
+        if (!what.isEmpty())
+            set.note(q.origin, what.join(QStringLiteral("; ")));
     }
     return lines;
 }

@@ -6,5 +6,8 @@
 
 // The lines of an Aiken file for the set: each question's text on one line,
 // its variants lettered "A." on, "ANSWER:" with the right one's letter, and a
-// blank line. A text of several lines is joined with blanks, with a note.
-QStringList aikenLines(QuestionSet &set);
+// blank line. A text of several lines is joined with blanks, and blanks at the
+// ends of a text go, with a note; a question's text that would be read as a
+// variant or an answer line is guarded by a no-break space before it. starts,
+// when given, receives the line (from 1) where each question begins.
+QStringList aikenLines(QuestionSet &set, QList<int> *starts = nullptr);

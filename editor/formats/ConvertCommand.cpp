@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include "Cp1251.h"
+#include "FileIdentity.h"
 #include "QuestionFiles.h"
 #include "RecordFile.h"
 #include "RecordFit.h"
@@ -161,6 +162,16 @@ int run(const QStringList &arguments, QTextStream &err)
         err << error << '\n' << Usage << '\n';
         return Failed;
     }
+    // Written over its input, a file would keep only what went across: the
+    // questions left out would be gone from what may be the only copy.
+    if (sameFile(a->in, a->out)) {
+        err << QStringLiteral("«%1» и «%2» — один и тот же файл: результат записывается в другой "
+                              "файл, иначе вопросы, которые не переносятся, пропали бы. Файл не "
+                              "изменён.")
+                   .arg(a->in, a->out)
+            << '\n';
+        return Failed;
+    }
 
     QuestionSet set;
     try {
@@ -196,8 +207,13 @@ int run(const QStringList &arguments, QTextStream &err)
             test.Kol = test.VsegoVopros;
             test.KolMin = static_cast<std::uint8_t>(*a->minutes);
             writeTest(a->out, test);
-        } else {
-            writeQuestionFile(a->out, *outFormat, written);
+        } else if (!writeQuestionFile(a->out, *outFormat, written)) {
+            print(err, shownName(a->in), written);
+            err << QStringLiteral("Ни один вопрос из файла «%1» нельзя записать в формате %2; файл "
+                                  "«%3» не записан.")
+                       .arg(shownName(a->in), formatName(*outFormat), shownName(a->out))
+                << '\n';
+            return Failed;
         }
     } catch (const FileError &e) {
         err << QStringLiteral("Не удалось записать файл «%1»: %2.").arg(a->out, TextFile::causeText(e))
@@ -206,7 +222,10 @@ int run(const QStringList &arguments, QTextStream &err)
     }
     print(err, shownName(a->in), written);
     const int across = int(written.questions.size());
-    err << QStringLiteral("Перенесено вопросов: %1 из %2.").arg(across).arg(total) << '\n';
+    err << QStringLiteral("Перенесено вопросов: %1 из %2.").arg(across).arg(total);
+    if (const int descriptions = set.descriptionCount(); descriptions > 0)
+        err << QStringLiteral(" Описаний без вопроса не перенесено: %1.").arg(descriptions);
+    err << '\n';
     return across < total ? SomeLeftOut : AllAcross;
 }
 

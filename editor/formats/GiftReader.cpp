@@ -1,6 +1,8 @@
 #include "GiftReader.h"
 
 #include "HtmlText.h"
+#include "RussianNumber.h"
+#include "TextEnds.h"
 
 #include <QRegularExpression>
 
@@ -17,7 +19,7 @@ QList<Block> blocksOf(const QStringList &lines)
     QList<Block> blocks;
     Block current;
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
+        const QString line = trimBlanks(lines.at(i));
         if (line.startsWith(QLatin1String("//")))
             continue;
         if (line.isEmpty()) {
@@ -125,6 +127,7 @@ QString notSingleChoice(const QString &kind)
 struct Item {
     bool right = false;
     QString text;
+    double worth = 0; // in per cent: a weight written, or 100 after "=" and 0 after "~"
 };
 
 class Reader {
@@ -151,6 +154,7 @@ private:
     bool m_categorySeen = false;
     bool m_feedbackNoted = false;
     bool m_htmlNoted = false;
+    bool m_weightsNoted = false;
 
     void category(int line, const QString &path)
     {
@@ -169,7 +173,7 @@ private:
     // htmlRemoved tells whether any markup went.
     static QString textOf(const QString &raw, TextFormat format, bool &htmlRemoved)
     {
-        QString text = unescape(raw).trimmed();
+        QString text = trimBlanks(unescape(raw));
         if (format == TextFormat::Html) {
             const QString plain = htmlToText(text);
             htmlRemoved = htmlRemoved || plain != text;
@@ -187,9 +191,13 @@ private:
                 pos = titleEnd + 2; // the test has no place for a title
         }
         const qsizetype open = findUnescaped(s, u"{", pos);
+        QString start = s.mid(pos, open < 0 ? -1 : open - pos);
+        const bool html = takeFormat(start, TextFormat::Moodle) == TextFormat::Html;
+        start = unescape(start.isEmpty() ? s : start);
+        set.excerpts.insert(line, firstWords(html ? htmlToText(start) : start));
         if (open < 0) {
-            set.leaveOut(line, QStringLiteral("пропущено: нет вариантов ответа в фигурных скобках "
-                                              "{ } (это описание, а не вопрос)"));
+            set.describe(line, QStringLiteral("описание (текст без вариантов ответа в фигурных "
+                                              "скобках { }) пропущено: это не вопрос"));
             return;
         }
         const qsizetype close = findUnescaped(s, u"}", open + 1);
@@ -251,16 +259,23 @@ private:
             return;
         }
 
-        static const QRegularExpression weight(QStringLiteral(R"(^\s*%-?\d+(?:[.,]\d+)?%)"));
+        static const QRegularExpression weight(QStringLiteral(R"(^\s*%(-?\d+(?:[.,]\d+)?)%)"));
         int rightCount = 0;
         int arrows = 0;
-        bool weighted = false;
+        QStringList weights; // as written, each once
+        int full = 0;        // variants worth 100 %
+        int none = 0;        // variants worth nothing
         for (Item &item : items) {
             const QRegularExpressionMatch w = weight.match(item.text);
+            item.worth = item.right ? 100 : 0;
             if (w.hasMatch()) {
-                weighted = true;
+                if (!weights.contains(w.captured(0).trimmed()))
+                    weights.append(w.captured(0).trimmed());
+                item.worth = QString(w.captured(1)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
                 item.text.remove(0, w.capturedLength());
             }
+            full += item.worth == 100 ? 1 : 0;
+            none += item.worth == 0 ? 1 : 0;
             const qsizetype feedbackAt = findUnescaped(item.text, u"#");
             if (feedbackAt >= 0) {
                 item.text.truncate(feedbackAt);
@@ -272,15 +287,22 @@ private:
                     ++arrows;
             }
         }
-        const int wrongCount = int(items.size()) - rightCount;
+        int wrongCount = int(items.size()) - rightCount;
         if (wrongCount == 0 && rightCount > 0 && arrows == rightCount) {
             set.leaveOut(line, notSingleChoice(QStringLiteral("это вопрос на соответствие")));
             return;
         }
-        if (weighted) {
-            set.leaveOut(line, notSingleChoice(QStringLiteral("у вариантов веса в процентах "
-                                                              "(%50%)")));
-            return;
+        if (!weights.isEmpty()) {
+            // One variant worth all and the others nothing is single-choice.
+            if (full != 1 || full + none != items.size()) {
+                set.leaveOut(line, notSingleChoice(QStringLiteral("у вариантов веса в процентах (%1)")
+                                                       .arg(weights.join(QStringLiteral(", ")))));
+                return;
+            }
+            for (Item &item : items)
+                item.right = item.worth == 100;
+            rightCount = 1;
+            wrongCount = int(items.size()) - 1;
         }
         if (wrongCount == 0) {
             set.leaveOut(line, notSingleChoice(QStringLiteral("это вопрос с кратким ответом (все "
@@ -318,9 +340,11 @@ private:
                 q.right = int(q.variants.size());
         }
         if (q.variants.size() > 4) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: в нём %1 вариантов ответа, а в тесте "
-                                              "их не больше четырёх")
-                                   .arg(q.variants.size()));
+            set.leaveOut(line, QStringLiteral("вопрос пропущен: в нём %1 ответа, а в тесте их не "
+                                              "больше четырёх")
+                                   .arg(russianCount(q.variants.size(), QStringLiteral("вариант"),
+                                                     QStringLiteral("варианта"),
+                                                     QStringLiteral("вариантов"))));
             return;
         }
         const QString text = after.trimmed().isEmpty()
@@ -337,6 +361,12 @@ private:
             set.note(line, QStringLiteral("разметка HTML убрана из текста (это относится и к "
                                           "следующим вопросам)"));
             m_htmlNoted = true;
+        }
+        if (!weights.isEmpty() && !m_weightsNoted) {
+            set.note(line, QStringLiteral("веса вариантов в процентах: вариант с весом 100% взят "
+                                          "как верный, остальные как неверные (это относится и к "
+                                          "следующим вопросам)"));
+            m_weightsNoted = true;
         }
         if (feedback && !m_feedbackNoted) {
             set.note(line, QStringLiteral("пояснения к ответам (после знака #) пропущены: в тесте "

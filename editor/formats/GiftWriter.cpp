@@ -1,21 +1,26 @@
 #include "GiftWriter.h"
 
+#include "TextEnds.h"
+
 #include <QRegularExpression>
 
 namespace {
 
-QString escaped(const QString &text)
+QString escaped(const QString &text, bool variant)
 {
     static const QRegularExpression marker(QStringLiteral(R"(^\s*\[(html|moodle|plain|markdown)\])"),
                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression weight(QStringLiteral(R"(^\s*%-?\d+(?:[.,]\d+)?%)"));
     static const QString special = QStringLiteral("~=#{}:\\");
-    // A text that itself begins like a format marker is marked as plain text,
-    // so that the reader takes off the mark and leaves the text.
-    QString out = marker.match(text).hasMatch() ? QStringLiteral("[plain]") : QString();
+    // A text that itself begins like a format marker, or a variant like a
+    // weight, is marked as plain text: the reader, as the platforms do, takes
+    // off the mark and leaves the text.
+    const bool plain = marker.match(text).hasMatch() || (variant && weight.match(text).hasMatch());
+    QString out = plain ? QStringLiteral("[plain]") : QString();
     for (QChar c : text) {
-        if (c == QLatin1Char('\n')) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             out += QLatin1String("\\n");
-        } else if (c != QLatin1Char('\r')) {
+        } else {
             if (special.contains(c))
                 out += QLatin1Char('\\');
             out += c;
@@ -31,9 +36,23 @@ QString categoryPath(const QString &name)
     return path.replace(QLatin1Char('/'), QLatin1String("//"));
 }
 
+// What GIFT does not keep of the question's texts, empty when it keeps all.
+QString changes(const Question &q)
+{
+    const QStringList texts = QStringList{q.text} + q.variants;
+    QStringList what;
+    if (std::any_of(texts.cbegin(), texts.cend(), [](const QString &t) { return trimBlanks(t) != t; }))
+        what.append(QStringLiteral("пробелы в начале и в конце текста убраны: в формате GIFT их "
+                                   "не бывает"));
+    if (std::any_of(texts.cbegin(), texts.cend(), [](const QString &t) { return t.contains(QLatin1Char('\r')); }))
+        what.append(QStringLiteral("одиночный знак возврата каретки (CR) записан как перенос "
+                                   "строки"));
+    return what.join(QStringLiteral("; "));
+}
+
 } // namespace
 
-QStringList giftLines(QuestionSet &set)
+QStringList giftLines(QuestionSet &set, QList<int> *starts)
 {
     QStringList lines;
     if (!set.name.trimmed().isEmpty())
@@ -50,10 +69,14 @@ QStringList giftLines(QuestionSet &set)
                                                   "кратким ответом"));
             continue;
         }
-        lines << QStringLiteral("::Вопрос %1::%2 {").arg(number).arg(escaped(q.text));
+        if (starts)
+            starts->append(int(lines.size()) + 1);
+        lines << QStringLiteral("::Вопрос %1::%2 {").arg(number).arg(escaped(q.text, false));
         for (int k = 1; k <= q.variants.size(); ++k)
-            lines << (k == q.right ? QLatin1Char('=') : QLatin1Char('~')) + escaped(q.variants.at(k - 1));
+            lines << (k == q.right ? QLatin1Char('=') : QLatin1Char('~')) + escaped(q.variants.at(k - 1), true);
         lines << QStringLiteral("}") << QString();
+        if (const QString what = changes(q); !what.isEmpty())
+            set.note(q.origin, QStringLiteral("записан с изменениями: ") + what);
         written.append(q);
     }
     set.questions = written;

@@ -24,5 +24,6 @@ QuestionSet readQuestionFile(const QString &path, QuestionFormat format);
 
 // Writes the set as a GIFT or Aiken file, leaving out or changing with a note
 // what the format cannot hold, and noting the questions whose picture is to be
-// copied by hand. Throws FileError when the file cannot be written.
-void writeQuestionFile(const QString &path, QuestionFormat format, QuestionSet &set);
+// copied by hand. Writes nothing and returns false when no question is left
+// to write. Throws FileError when the file cannot be written.
+bool writeQuestionFile(const QString &path, QuestionFormat format, QuestionSet &set);

@@ -1,6 +1,7 @@
 #include "RecordFit.h"
 
 #include "Cp1251.h"
+#include "RussianNumber.h"
 
 #include <algorithm>
 
@@ -15,10 +16,11 @@ int recordBytes(const QString &text)
 
 QString tooLong(const QString &what, int bytes)
 {
-    return QStringLiteral("вопрос пропущен: %1 занимает %2 знаков, а помещается %3 (перенос "
-                          "строки считается за два знака)")
-        .arg(what)
-        .arg(bytes)
+    return QStringLiteral("вопрос пропущен: %1 занимает %2, а помещается %3 (перенос строки "
+                          "считается за два знака)")
+        .arg(what,
+             russianCount(bytes, QStringLiteral("знак"), QStringLiteral("знака"),
+                          QStringLiteral("знаков")))
         .arg(TextCapacity);
 }
 

@@ -104,7 +104,8 @@ QString causeText(const FileError &error)
         break;
     }
     if (error.systemError() == EFBIG)
-        return QStringLiteral("файл слишком велик");
+        return QStringLiteral("файл больше %1 МБ, а файл вопросов не бывает таким большим")
+            .arg(MaxBytes / (1024 * 1024));
     if (error.systemError() == ENOSPC)
         return QStringLiteral("на диске нет места");
     return QStringLiteral("ошибка ввода-вывода %1").arg(error.systemError());

@@ -9,7 +9,7 @@ class FileError;
 // Reading and writing the plain-text question files.
 namespace TextFile {
 
-// A question file larger than this is surely something else.
+// A question file larger than this (8 MiB) is surely something else.
 constexpr qsizetype MaxBytes = 8 * 1024 * 1024;
 
 // The whole file. Throws FileError when it cannot be read.

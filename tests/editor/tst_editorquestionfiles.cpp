@@ -76,6 +76,10 @@ private slots:
     void exportListsWhatChanged();
     void exportFailureIsReported();
     void yesToSaveAndAnExportKeepsTheWindowOpen();
+    void replacingAFileThatLostQuestionsAsks_data();
+    void replacingAFileThatLostQuestionsAsks();
+    void aFileNothingWasTakenFromIsAskedAbout();
+    void nothingGiftHoldsWritesNoFile();
 };
 
 void TestEditorQuestionFiles::dialogsOfferTheThreeEntries()
@@ -193,7 +197,7 @@ void TestEditorQuestionFiles::importPutsTheQuestionsFromQuestion1()
              (QStringList{"Из файла «география.gift» (формат GIFT) загружено вопросов: 3, "
                           "пропущено: 1.",
                           "Задайте время на тест и сохраните тест.",
-                          "Строка 9: вопрос пропущен: это вопрос «верно или неверно», а в тесте "
+                          "Строка 9 «Земля плоская?»: вопрос пропущен: это вопрос «верно или неверно», а в тесте "
                           "бывают только вопросы с одним верным вариантом из нескольких"}));
     QCOMPARE(FileDialog::takeRequests().first().title, QStringLiteral("Загрузить файл теста"));
 
@@ -317,7 +321,7 @@ void TestEditorQuestionFiles::importOfNothingChangesNothing()
     QCOMPARE(MessageBox::takeShownTexts(),
              QStringList{"В файле «нет.txt» нет ни одного вопроса, который можно загрузить в тест "
                          "(формат Aiken). Тест в редакторе не изменён.\n"
-                         "Строка 1: вопрос пропущен: в нём 5 вариантов ответа, а в тесте их не "
+                         "Строка 1 «Q»: вопрос пропущен: в нём 5 вариантов ответа, а в тесте их не "
                          "больше четырёх"});
     QCOMPARE(bytesOf(e.model.Test), record);
     QCOMPARE(e.view.boxes(), boxes);
@@ -362,7 +366,7 @@ void TestEditorQuestionFiles::everyRefusalListedByLine()
     const QStringList reasons{"«верно или неверно»", "кратким ответом", "числовой вопрос",
                               "на соответствие", "эссе", "несколько верных", "веса в процентах",
                               "5 вариантов", "ни один вариант не отмечен",
-                              "текст вопроса занимает 256 знаков", "«√»", "это описание"};
+                              "текст вопроса занимает 256 знаков", "«√»", "это не вопрос"};
     QString gift = QStringLiteral("// все отказы\r\n");
     for (const QString &q : refused)
         gift += q + "\r\n\r\n";
@@ -376,20 +380,22 @@ void TestEditorQuestionFiles::everyRefusalListedByLine()
     QCOMPARE(e.model.Test.vopros(80).Vopros.text(), QStringLiteral("Вопрос 80"));
 
     const QStringList lines = MessageBox::takeShownTexts().first().split('\n');
+    // The description is no question left out.
     QCOMPARE(lines.first(), QStringLiteral("Из файла «все.gift» (формат GIFT) загружено вопросов: 80, "
-                                           "пропущено: 13."));
+                                           "пропущено: 12, описаний без вопроса: 1."));
     QCOMPARE(lines.size(), 2 + refused.size() + 2);
     for (int i = 0; i < refused.size(); ++i) {
         const QString line = lines.at(2 + i);
-        QVERIFY2(line.startsWith(QStringLiteral("Строка %1: ").arg(2 + 2 * i)) && line.contains(reasons.at(i)),
+        const QString words = refused.at(i).section(' ', 0, 0).left(40);
+        QVERIFY2(line.startsWith(QStringLiteral("Строка %1 «%2").arg(2 + 2 * i).arg(words)) && line.contains(reasons.at(i)),
                  qPrintable(line));
     }
     const int first = 2 + 2 * int(refused.size()); // the first good question's line
     QCOMPARE(lines.at(2 + refused.size()),
-             QStringLiteral("Строка %1: пояснения к ответам (после знака #) пропущены: в тесте для "
+             QStringLiteral("Строка %1 «Вопрос 1»: пояснения к ответам (после знака #) пропущены: в тесте для "
                             "них нет места (это относится и к следующим вопросам)")
                  .arg(first));
-    QCOMPARE(lines.last(), QStringLiteral("Строка %1: вопрос пропущен: в тесте может быть не больше "
+    QCOMPARE(lines.last(), QStringLiteral("Строка %1 «Вопрос 81»: вопрос пропущен: в тесте может быть не больше "
                                           "80 вопросов")
                                .arg(first + 2 * 80));
 }
@@ -519,6 +525,106 @@ void TestEditorQuestionFiles::yesToSaveAndAnExportKeepsTheWindowOpen()
     QVERIFY(e.model.isChanged());
     e.model.N5Click();
     QCOMPARE(MessageBox::takeShownTexts(), QStringList{SaveQuestion});
+}
+
+void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks_data()
+{
+    QTest::addColumn<QString>("saveAs"); // "link.txt" is a symbolic link to the file loaded
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("GIFT onto it, No by default") << "bank.txt" << 1 << false << true;
+    QTest::newRow("GIFT onto it, Yes") << "bank.txt" << 1 << true << true;
+    QTest::newRow("Aiken through a symbolic link") << "link.txt" << 2 << false << true;
+    QTest::newRow("a test file onto it") << "bank.txt" << 0 << false << true;
+    QTest::newRow("another file") << "other.gift" << 1 << false << false;
+}
+
+void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
+{
+    QFETCH(QString, saveAs);
+    QFETCH(int, filter);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+
+    // The file held four questions, the editor took three.
+    Editor e;
+    import(e, QStringLiteral("bank.txt"), ThreeQuestions, 1);
+    QVERIFY(QFile::link(e.testPath("bank.txt"), e.testPath("link.txt")));
+    MessageBox::takeShown();
+    e.view.kolMin = QStringLiteral("5");
+
+    if (yes)
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    FileDialog::setNextFileName(e.testPath(saveAs), filter);
+    e.model.N1Click();
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first().kind == MessageBox::Kind::YesNo, asked);
+    if (asked) {
+        QCOMPARE(shown.first().caption, QStringLiteral("Замена файла вопросов"));
+        QCOMPARE(shown.first().text,
+                 QStringLiteral("Из файла «%1» при загрузке пропущено: 1 вопрос. Если записать тест "
+                                "на место этого файла, в нём останутся только вопросы теста, а "
+                                "пропущенные будут потеряны.\nЗаменить файл?")
+                     .arg(saveAs));
+    }
+    const bool replaced = !asked || yes;
+    QCOMPARE(shown.size(), (asked ? 1 : 0) + (replaced ? 1 : 0)); // the file written is told
+    QCOMPARE(fileBytes(e.testPath("bank.txt")) == ThreeQuestions, !yes);
+    if (yes) {
+        // Let go once, the file is asked about no more.
+        FileDialog::setNextFileName(e.testPath(saveAs), filter);
+        e.model.N1Click();
+        QCOMPARE(MessageBox::takeShown().first().kind, MessageBox::Kind::Message);
+    }
+}
+
+void TestEditorQuestionFiles::aFileNothingWasTakenFromIsAskedAbout()
+{
+    // The load took nothing and changed nothing, yet a save onto the file
+    // would lose both its questions.
+    Editor e;
+    const QByteArray bank = "Q {T}\r\n\r\nR {F}\r\n";
+    import(e, QStringLiteral("bank.gift"), bank, 1);
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    e.fill();
+    e.view.type(2, QStringLiteral("неверный"));
+    setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
+
+    FileDialog::setNextFileName(e.testPath("bank.gift"), 1);
+    QVERIFY(!e.model.N1Click());
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, MessageBox::Kind::YesNo);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("пропущено: 2 вопроса.")), qPrintable(shown.first().text));
+    QCOMPARE(fileBytes(e.testPath("bank.gift")), bank);
+
+    // Loaded again after it was mended, it has nothing to lose.
+    MessageBox::setNextAnswer(MessageBox::Answer::No); // the typed test is not kept
+    import(e, QStringLiteral("bank.gift"), "Q {=a ~b}\r\n", 1);
+    MessageBox::takeShown();
+    e.view.kolMin = QStringLiteral("5");
+    FileDialog::setNextFileName(e.testPath("bank.gift"), 1);
+    e.model.N1Click();
+    QCOMPARE(MessageBox::takeShown().first().kind, MessageBox::Kind::Message);
+}
+
+void TestEditorQuestionFiles::nothingGiftHoldsWritesNoFile()
+{
+    // One question of one variant: GIFT would make it a short-answer question.
+    Editor e;
+    e.fill();
+    setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
+    FileDialog::setNextFileName(e.testPath("out.gift"), 1);
+    QVERIFY(!e.model.N1Click());
+    QCOMPARE(MessageBox::takeShownTexts(),
+             QStringList{"В тесте нет ни одного вопроса, который можно записать в формате GIFT. "
+                         "Файл «out.gift» не записан.\n"
+                         "Вопрос 1: вопрос пропущен: у него один вариант ответа, а в формате GIFT "
+                         "такой вопрос стал бы вопросом с кратким ответом"});
+    QVERIFY(!QFileInfo::exists(e.testPath("out.gift")));
 }
 
 QTEST_GUILESS_MAIN(TestEditorQuestionFiles)

@@ -25,16 +25,20 @@ inline QStringList described(const QList<Question> &questions)
     return out;
 }
 
-// "12-: эссе": the note's origin, "-" when it left its question out, and its reason.
+// "12-: эссе": the note's origin, "-" when it left its question out, "*" when
+// it left out a description, and its reason.
 inline QStringList described(const QList<Note> &notes)
 {
     QStringList out;
     for (const Note &n : notes)
-        out.append(QStringLiteral("%1%2: %3").arg(n.origin).arg(n.leftOut ? "-" : "").arg(n.reason));
+        out.append(QStringLiteral("%1%2: %3")
+                       .arg(n.origin)
+                       .arg(n.leftOut ? "-" : n.description ? "*" : "")
+                       .arg(n.reason));
     return out;
 }
 
-// Each expected note, "12-: эссе", is a prefix of origin and kind followed by
+// Each expected note, "12-: эссе" or "3*: описание", is a prefix of origin and kind followed by
 // a part of the reason; the notes must match them one by one, in order.
 inline bool notesMatch(const QList<Note> &notes, const QStringList &expected, QString &why)
 {

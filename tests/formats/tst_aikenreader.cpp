@@ -36,9 +36,39 @@ void TestAikenReader::reads_data()
     QTest::newRow("text over several lines")
         << "Первая строка\nвторая строка\nA. a\nB. b\nANSWER: A"
         << QStringList{"1: Первая строка\nвторая строка {=a ~b}"} << QStringList{};
-    QTest::newRow("the first line is text whatever it looks like")
-        << "A. С. Пушкин написал?\nA. «Онегина»\nB. «Войну и мир»\nANSWER: A"
-        << QStringList{"1: A. С. Пушкин написал? {=«Онегина» ~«Войну и мир»}"} << QStringList{};
+    QTest::newRow("Cyrillic initials where the text begins are text")
+        << "А. С. Пушкин написал?\nA. «Онегина»\nB. «Войну и мир»\nANSWER: A"
+        << QStringList{"1: А. С. Пушкин написал? {=«Онегина» ~«Войну и мир»}"} << QStringList{};
+    QTest::newRow("a no-break space keeps a variant-like line text")
+        << "\u00A0A. Пушкин написал\nA. x\nB. y\nANSWER: A"
+        << QStringList{"1: A. Пушкин написал {=x ~y}"} << QStringList{};
+    QTest::newRow("a no-break space before ANSWER keeps it text")
+        << "\u00A0ANSWER: 42 — это ответ?\nA. да\nB. нет\nANSWER: A"
+        << QStringList{"1: ANSWER: 42 — это ответ? {=да ~нет}"} << QStringList{};
+    QTest::newRow("a leading no-break space of a text stays")
+        << "\u00A0Отступ\nA. \u00A0x\nB. y\nANSWER: B"
+        << QStringList{"1: \u00A0Отступ {~\u00A0x =y}"} << QStringList{};
+    QTest::newRow("a bracket without a blank")
+        << "Q\nA)Москва\nB)Омск\nC) Рим\nANSWER: A" << QStringList{"1: Q {=Москва ~Омск ~Рим}"}
+        << QStringList{};
+    QTest::newRow("a blank line between the text and its variants")
+        << "Вопрос?\n\nA. a\nB. b\nANSWER: B" << QStringList{"1: Вопрос? {~a =b}"} << QStringList{};
+    QTest::newRow("a heading above a blank line is no part of the question")
+        << "Heading line\n\nQuestion?\nA. a\nB. b\nANSWER: A"
+        << QStringList{"3: Question? {=a ~b}"} << QStringList{"1*: текст без вариантов ответа"};
+    QTest::newRow("a stray line between questions")
+        << "Q\nA. a\nB. b\nANSWER: A\nСтрока\n\nR\nA. c\nB. d\nANSWER: B"
+        << QStringList{"1: Q {=a ~b}", "7: R {~c =d}"} << QStringList{"5*: текст без вариантов ответа"};
+    QTest::newRow("text at the end")
+        << "Q\nA. a\nB. b\nANSWER: A\n\nКонец теста" << QStringList{"1: Q {=a ~b}"}
+        << QStringList{"6*: текст без вариантов ответа"};
+    QTest::newRow("a blank line between the text and Cyrillic variants")
+        << "Вопрос?\n\nА. Москва\nВ. Берлин\nANSWER: В" << QStringList{"1: Вопрос? {~Москва =Берлин}"}
+        << QStringList{"1: русские буквы"};
+    QTest::newRow("Cyrillic look-alike letters")
+        << "Вопрос?\nА. Москва\nВ. Берлин\nС. Рим\nANSWER: В\n\nДругой?\nA. x\nB. y\nANSWER: в"
+        << QStringList{"1: Вопрос? {~Москва =Берлин ~Рим}", "7: Другой? {~x =y}"}
+        << QStringList{"1: русские буквы А, В, С прочитаны как латинские A, B, C"};
     QTest::newRow("a full stop without a blank is text")
         << "Q\nA.S. Пушкин\nA. a\nB. b\nANSWER: A" << QStringList{"1: Q\nA.S. Пушкин {=a ~b}"}
         << QStringList{};
@@ -69,6 +99,25 @@ void TestAikenReader::reads_data()
         << "Q\nANSWER: A" << QStringList{} << QStringList{"1-: нет вариантов ответа"};
     QTest::newRow("the right variant empty")
         << "Q\nA.\nB. b\nANSWER: A" << QStringList{} << QStringList{"1-: верный вариант пуст"};
+    QTest::newRow("no question line")
+        << "A. Москва\nB. Берлин\nC. Рим\nANSWER: B" << QStringList{}
+        << QStringList{"1-: нет текста вопроса"};
+    QTest::newRow("no question line, Cyrillic letters")
+        << "А. Москва\nВ. Берлин\nС. Рим\nANSWER: В" << QStringList{}
+        << QStringList{"1-: нет текста вопроса"};
+    QTest::newRow("no question line after another question")
+        << "Q\nA. a\nB. b\nANSWER: A\n\nA. Москва\nB. Берлин\nANSWER: B"
+        << QStringList{"1: Q {=a ~b}"} << QStringList{"6-: нет текста вопроса"};
+    QTest::newRow("a letter twice")
+        << "Q\nA. one\nA. two\nANSWER: A" << QStringList{} << QStringList{"1-: буквой A обозначены два варианта"};
+    QTest::newRow("a Latin and a Cyrillic letter alike")
+        << "Q\nA. one\nА. two\nANSWER: A" << QStringList{} << QStringList{"1-: буквой A обозначены два варианта"};
+    QTest::newRow("a Cyrillic answer letter that is no A to D")
+        << "Q\nA. a\nB. b\nANSWER: Б" << QStringList{}
+        << QStringList{"1-: в строке ANSWER буква «Б», а верный вариант называют латинской буквой от A до D"};
+    QTest::newRow("a Cyrillic variant letter that is no A to D")
+        << "Q\nА. a\nБ. b\nANSWER: А" << QStringList{}
+        << QStringList{"1-: вариант обозначен буквой «Б», а варианты обозначают латинскими буквами от A до D"};
     QTest::newRow("an answer line without a question")
         << "ANSWER: A\nQ\nA. a\nB. b\nANSWER: B" << QStringList{"2: Q {~a =b}"}
         << QStringList{"1: строка ANSWER без вопроса"};

@@ -4,10 +4,13 @@
 #include "FileBytes.h"
 #include "RecordFile.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <memory>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +43,9 @@ private slots:
     void minutesAtTheEdges_data();
     void minutesAtTheEdges();
     void nameFittedToTheTest();
+    void refusesToWriteOverItsInput_data();
+    void refusesToWriteOverItsInput();
+    void descriptionsAreNoQuestionsLeftOut();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -70,6 +76,7 @@ void TestConvert::init()
     writeBytes(path("empty.gift"), "// ничего\r\n");
     writeBytes(path("in.tst"), QByteArray(102756, '\0'));
     writeBytes(path("short.tst"), QByteArray(1088, '\x11')); // a results file
+    writeBytes(path("one.txt"), "Q\r\nA. единственный\r\nANSWER: A\r\n");
 }
 
 void TestConvert::refused_data()
@@ -108,6 +115,11 @@ void TestConvert::refused_data()
                                               << "нет ни одного вопроса";
     QTest::newRow("no question in a test") << QStringList{"in.tst", "out.gift"}
                                            << "нет ни одного вопроса";
+    QTest::newRow("no question GIFT can hold")
+        << QStringList{"one.txt", "out.gift"}
+        << "one.txt: Строка 1 «Q»: вопрос пропущен: у него один вариант ответа, а в формате GIFT "
+           "такой вопрос стал бы вопросом с кратким ответом\nНи один вопрос из файла «one.txt» нельзя "
+           "записать в формате GIFT; файл «out.gift» не записан.";
 }
 
 void TestConvert::refused()
@@ -119,7 +131,7 @@ void TestConvert::refused()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-             (QStringList{"empty.gift", "in.gift", "in.tst", "short.tst"}));
+             (QStringList{"empty.gift", "in.gift", "in.tst", "one.txt", "short.tst"}));
 }
 
 void TestConvert::giftToTestLeavesOutWithReasons()
@@ -127,7 +139,7 @@ void TestConvert::giftToTestLeavesOutWithReasons()
     const Run r = convert({"in.gift", "out.tst", "--minutes", "20"});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err.split('\n', Qt::SkipEmptyParts),
-             (QStringList{"in.gift: Строка 6: вопрос пропущен: это вопрос «верно или неверно», а в "
+             (QStringList{"in.gift: Строка 6 «Земля круглая?»: вопрос пропущен: это вопрос «верно или неверно», а в "
                           "тесте бывают только вопросы с одним верным вариантом из нескольких",
                           "Перенесено вопросов: 2 из 3."}));
 
@@ -217,6 +229,53 @@ void TestConvert::nameFittedToTheTest()
     TTest t = zeroRecord<TTest>();
     readTest(path("name.tst"), t);
     QCOMPARE(t.NameTest.text(), QStringLiteral("Физика  химия: очень длинное н"));
+}
+
+void TestConvert::refusesToWriteOverItsInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output"); // DIR is the folder's name
+    QTest::addColumn<QString>("link"); // "symbolic" or "hard": output made a link to input
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("the same name") << "in.gift" << "in.gift" << "" << QStringList{};
+    QTest::newRow("the same file by another path") << "in.gift" << "../DIR/./in.gift" << "" << QStringList{};
+    QTest::newRow("a symbolic link") << "in.gift" << "link.txt" << "symbolic" << QStringList{"--format", "gift"};
+    QTest::newRow("a hard link") << "in.gift" << "hard.gift" << "hard" << QStringList{};
+    QTest::newRow("a test onto itself") << "in.tst" << "in.tst" << "" << QStringList{"--minutes", "5"};
+}
+
+void TestConvert::refusesToWriteOverItsInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, link);
+    QFETCH(QStringList, options);
+
+    output.replace("DIR", QFileInfo(m_dir->path()).fileName());
+    if (link == "symbolic")
+        QVERIFY(QFile::link(path(input), path(output)));
+    else if (link == "hard")
+        QCOMPARE(::link(QFile::encodeName(path(input)).constData(), QFile::encodeName(path(output)).constData()), 0);
+    const QByteArray before = fileBytes(path(input));
+
+    const Run r = convert(QStringList{input, output} + options);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("один и тот же файл"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("Файл не изменён."), qPrintable(r.err));
+    QCOMPARE(fileBytes(path(input)), before);
+    QCOMPARE(QFileInfo(path(input)).isSymLink(), false);
+}
+
+void TestConvert::descriptionsAreNoQuestionsLeftOut()
+{
+    writeBytes(path("intro.gift"), "Прочитайте и ответьте.\r\n\r\nQ {=a ~b}\r\n");
+    const Run r = convert({"intro.gift", "intro.txt"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err.split('\n', Qt::SkipEmptyParts),
+             (QStringList{"intro.gift: Строка 1 «Прочитайте и ответьте.»: описание (текст без "
+                          "вариантов ответа в фигурных скобках { }) пропущено: это не вопрос",
+                          "Перенесено вопросов: 1 из 1. Описаний без вопроса не перенесено: 1."}));
 }
 
 QTEST_GUILESS_MAIN(TestConvert)

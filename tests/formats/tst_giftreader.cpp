@@ -23,6 +23,7 @@ private slots:
     void refusals_data();
     void refusals();
     void refusalKeepsTheOthersAndTheirLines();
+    void descriptionIsNoQuestionLeftOut();
     void category_data();
     void category();
     void feedbackNotedOnce();
@@ -88,6 +89,14 @@ void TestGiftReader::reads_data()
         << QStringList{"1: пустой вариант ответа пропущен"};
     QTest::newRow("four variants are enough")
         << "Q {=a ~b ~c ~d}" << QStringList{"1: Q {=a ~b ~c ~d}"} << QStringList{};
+    QTest::newRow("one variant worth 100 %, the others nothing or no weight")
+        << "Q {~%100%a ~%0%b ~c}\n\nR {=%100%d ~e}\n\nS {~%0%f ~%100.0%g}"
+        << QStringList{"1: Q {=a ~b ~c}", "3: R {=d ~e}", "5: S {~f =g}"}
+        << QStringList{"1: вариант с весом 100% взят как верный"};
+    QTest::newRow("a leading no-break space stays, blanks go")
+        << "\u00A0Отступ \t{=\u00A0a  ~b}" << QStringList{"1: \u00A0Отступ {=\u00A0a ~b}"} << QStringList{};
+    QTest::newRow("a variant marked plain keeps what looks like a weight")
+        << "Q {=[plain]%50% воды ~b}" << QStringList{"1: Q {=%50% воды ~b}"} << QStringList{};
     QTest::newRow("the answer block on the first line, the text after it is a missing word")
         << "{=a ~b} — это буква" << QStringList{"1: _____ — это буква {=a ~b}"} << QStringList{};
 }
@@ -118,12 +127,14 @@ void TestGiftReader::refusals_data()
     QTest::newRow("matching") << "Пары {=a -> 1 =b -> 2 =c -> 3}" << "на соответствие";
     QTest::newRow("essay") << "Напишите эссе. {}" << "эссе";
     QTest::newRow("essay with general feedback") << "Эссе {####спасибо}" << "эссе";
-    QTest::newRow("weights") << "Q {~%50%a ~%50%b ~%-100%c}" << "веса в процентах";
-    QTest::newRow("weight on the right one only") << "Q {=%100%a ~b}" << "веса в процентах";
+    QTest::newRow("weights") << "Q {~%50%a ~%50%b ~%-100%c}" << "веса в процентах (%50%, %-100%)";
+    QTest::newRow("weights of a third")
+        << "Q {~%33.33333%a ~%33.33333%b ~%33.33333%c ~%-100%d}" << "веса в процентах (%33.33333%, %-100%)";
+    QTest::newRow("two worth 100 %") << "Q {~%100%a ~%100%b ~%0%c}" << "веса в процентах (%100%, %0%)";
+    QTest::newRow("100 % and a part") << "Q {=a ~%50%b}" << "веса в процентах (%50%)";
     QTest::newRow("several right") << "Q {=a =b ~c}" << "несколько верных";
     QTest::newRow("no right") << "Q {~a ~b}" << "ни один вариант не отмечен";
     QTest::newRow("five variants") << "Q {=a ~b ~c ~d ~e}" << "в нём 5 вариантов";
-    QTest::newRow("description without answers") << "Просто текст." << "это описание";
     QTest::newRow("no closing brace") << "Q {=a ~b" << "нет закрывающей скобки";
     QTest::newRow("closing brace escaped") << "Q {=a ~b\\}" << "нет закрывающей скобки";
     QTest::newRow("right variant empty") << "Q {= ~b}" << "верный вариант пуст";
@@ -164,6 +175,19 @@ void TestGiftReader::refusalKeepsTheOthersAndTheirLines()
              (QStringList{"1: Один {=a ~b}", "5: Три {=c ~d}", "13: Пять {~g =h}"}));
     COMPARE_NOTES(set.notes, (QStringList{"3-: верно или неверно", "11-: кратким ответом"}));
     QCOMPARE(set.leftOutCount(), 2);
+}
+
+void TestGiftReader::descriptionIsNoQuestionLeftOut()
+{
+    const QuestionSet set = readGift(lines("::Введение::Прочитайте текст и ответьте.\n"
+                                           "\n"
+                                           "Q {=a ~b}"));
+    QCOMPARE(described(set.questions), QStringList{"3: Q {=a ~b}"});
+    COMPARE_NOTES(set.notes, QStringList{"1*: описание (текст без вариантов ответа"});
+    QCOMPARE(set.leftOutCount(), 0);
+    QCOMPARE(set.descriptionCount(), 1);
+    QCOMPARE(set.noteTexts().first().section(':', 0, 0),
+             QStringLiteral("Строка 1 «Прочитайте текст и ответьте.»"));
 }
 
 void TestGiftReader::category_data()

@@ -6,6 +6,7 @@
 #include "QuestionFiles.h"
 #include "QuestionText.h"
 #include "RecordFile.h"
+#include "RussianNumber.h"
 #include "TextFile.h"
 
 #include <QTemporaryDir>
@@ -25,6 +26,9 @@ private slots:
     void limitsOfATest();
     void moreThan80Questions();
     void notesInTheOrderOfTheFile();
+    void oneLineForEachQuestionWithItsFirstWords();
+    void russianCount_data();
+    void russianCount();
     void nameFromTheFileName();
     void unreadableFile_data();
     void unreadableFile();
@@ -114,6 +118,8 @@ void TestQuestionFiles::limitsOfATest_data()
     QTest::newRow("253 characters and a line break fit")
         << QString(252, QLatin1Char('x')) + "\\n" + "y" << "a" << "";
     QTest::newRow("a long variant") << "Q" << QString(300, QChar(u'я')) << "вариант 1 занимает 300 знаков";
+    QTest::newRow("a count that wants знака")
+        << "Q" << QString(274, QChar(u'я')) << "вариант 1 занимает 274 знака, а помещается 255";
     QTest::newRow("Cyrillic is one byte each") << QString(255, QChar(u'ё')) << "a" << "";
     QTest::newRow("characters Windows-1251 lacks, named")
         << "Чему равно π × 2?" << "2π" << "Windows-1251, а тест хранится в ней: «π», «×»";
@@ -157,7 +163,8 @@ void TestQuestionFiles::moreThan80Questions()
     COMPARE_NOTES(set.notes, (QStringList{"6-: буква B", "405-: не больше 80 вопросов",
                                           "410-: не больше 80 вопросов"}));
     QCOMPARE(set.noteTexts().last(),
-             QStringLiteral("Строка 410: вопрос пропущен: в тесте может быть не больше 80 вопросов"));
+             QStringLiteral("Строка 410 «Вопрос 83»: вопрос пропущен: в тесте может быть не больше 80 "
+                            "вопросов"));
 }
 
 void TestQuestionFiles::notesInTheOrderOfTheFile()
@@ -172,6 +179,44 @@ void TestQuestionFiles::notesInTheOrderOfTheFile()
     QCOMPARE(described(set.questions), QStringList{"5: Три {=a ~b}"});
     COMPARE_NOTES(set.notes, (QStringList{"1-: «π»", "3-: верно или неверно", "5: пояснения",
                                           "7-: «√»"}));
+}
+
+void TestQuestionFiles::oneLineForEachQuestionWithItsFirstWords()
+{
+    // A missing-word question with an empty variant, HTML and feedback: three
+    // notes, one line; a long text cut after its first words.
+    writeBytes(path("words.gift"),
+               QStringLiteral("[html]<b>Москва</b> — {=столица ~ ~окраина#нет} России.\n\n"
+                              "Очень длинный вопрос о том, как устроены тексты в файле? {T}\n")
+                   .toUtf8());
+    const QuestionSet set = readQuestionFile(path("words.gift"), QuestionFormat::Gift);
+    QCOMPARE(set.noteTexts(),
+             (QStringList{"Строка 1 «Москва —»: пустой вариант ответа пропущен; разметка HTML "
+                          "убрана из текста (это относится и к следующим вопросам); пояснения к "
+                          "ответам (после знака #) пропущены: в тесте для них нет места (это "
+                          "относится и к следующим вопросам)",
+                          "Строка 3 «Очень длинный вопрос о том, как…»: вопрос пропущен: это вопрос "
+                          "«верно или неверно», а в тесте бывают только вопросы с одним верным "
+                          "вариантом из нескольких"}));
+}
+
+void TestQuestionFiles::russianCount_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("text");
+    for (const auto &[n, text] : std::initializer_list<std::pair<int, const char *>>{
+             {0, "0 знаков"}, {1, "1 знак"}, {2, "2 знака"}, {4, "4 знака"}, {5, "5 знаков"},
+             {11, "11 знаков"}, {12, "12 знаков"}, {14, "14 знаков"}, {21, "21 знак"},
+             {22, "22 знака"}, {25, "25 знаков"}, {101, "101 знак"}, {111, "111 знаков"},
+             {112, "112 знаков"}, {274, "274 знака"}, {324, "324 знака"}, {1001, "1001 знак"}})
+        QTest::newRow(text) << n << QString::fromUtf8(text);
+}
+
+void TestQuestionFiles::russianCount()
+{
+    QFETCH(int, n);
+    QFETCH(QString, text);
+    QCOMPARE(::russianCount(n, QStringLiteral("знак"), QStringLiteral("знака"), QStringLiteral("знаков")), text);
 }
 
 void TestQuestionFiles::nameFromTheFileName()
@@ -195,7 +240,7 @@ void TestQuestionFiles::unreadableFile_data()
     QTest::newRow("missing") << "нет.gift" << "файл не найден";
     QTest::newRow("missing folder") << "нет/q.gift" << "нет такой папки или неверное имя файла";
     QTest::newRow("a folder") << "папка.gift" << "нет доступа к файлу";
-    QTest::newRow("too large") << "big.gift" << "файл слишком велик";
+    QTest::newRow("too large") << "big.gift" << "файл больше 8 МБ, а файл вопросов не бывает таким большим";
 }
 
 void TestQuestionFiles::unreadableFile()

@@ -45,6 +45,10 @@ private slots:
     void demoRoundTrip();
     void roundTripMovesEmptyVariantsUp_data();
     void roundTripMovesEmptyVariantsUp();
+    void awkwardTextsComeBackOrAreListed_data();
+    void awkwardTextsComeBackOrAreListed();
+    void everyAwkwardTextInOneTest_data();
+    void everyAwkwardTextInOneTest();
 
 private:
     QTemporaryDir m_dir;
@@ -233,6 +237,118 @@ void TestQuestionWriters::roundTripMovesEmptyVariantsUp()
     QCOMPARE(described(withoutOrigins(back.questions)),
              (QStringList{"0: Знаки {}~=#:\\ и «кавычки» {~ANSWER: B =A. b}",
                           "0: A. Пушкин написал {=x ~y}"}));
+}
+
+void TestQuestionWriters::awkwardTextsComeBackOrAreListed_data()
+{
+    QTest::addColumn<QuestionFormat>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("variants"); // the first is the right one
+    QTest::addColumn<QString>("note");         // empty when the question comes back as it was
+    QTest::addColumn<QByteArray>("written");   // a part of the file
+
+    const QStringList ab{"a", "b"};
+    for (const QuestionFormat f : {QuestionFormat::Gift, QuestionFormat::Aiken}) {
+        const QString name = formatName(f) + ", ";
+        const bool gift = f == QuestionFormat::Gift;
+        auto row = [&](const char *what) -> QTestData & { return QTest::newRow(qPrintable(name + what)) << f; };
+        row("a variant beginning with a weight")
+            << "Сколько воды в теле?" << QStringList{"%50% или больше", "%10%"} << ""
+            << QByteArray(gift ? "=[plain]%50% или больше\r\n~[plain]%10%\r\n" : "A. %50% или больше\r\n");
+        row("a text beginning with ANSWER:")
+            << "ANSWER: так начинается вопрос" << ab << ""
+            << QByteArray(gift ? "::Вопрос 1::ANSWER\\: так" : "\xC2\xA0" "ANSWER: так начинается вопрос\r\n");
+        row("a text beginning like a variant")
+            << "A. С. Пушкин написал" << ab << ""
+            << QByteArray(gift ? "::Вопрос 1::A. С." : "\xC2\xA0" "A. С. Пушкин написал\r\n");
+        row("a text beginning like a variant in Cyrillic") << "В. И. Ленин родился в" << ab << ""
+                                                          << QByteArray("В. И. Ленин");
+        row("a text beginning with a bracketed letter") << "B)x" << ab << "" << QByteArray("B)x");
+        row("a text beginning with a no-break space before a letter")
+            << "\u00A0A. отступ" << ab << "" << QByteArray("A. отступ");
+        row("leading no-break spaces")
+            << "\u00A0\u00A0Отступ" << QStringList{"\u00A0a", "b\u00A0"} << ""
+            << QByteArray("\xC2\xA0\xC2\xA0" "Отступ");
+        row("leading and trailing spaces")
+            << "  Вопрос " << QStringList{"a", " b\t"} << "пробелы в начале и в конце текста убраны"
+            << QByteArray("Вопрос");
+        row("a carriage return alone")
+            << "до\rпосле" << ab
+            << (gift ? "одиночный знак возврата каретки (CR) записан как перенос строки"
+                     : "записан одной строкой")
+            << QByteArray(gift ? "до\\nпосле" : "до после");
+        row("a text beginning with a format marker")
+            << "[html]<b>не разметка</b>" << ab << "" << QByteArray("[html]<b>не разметка</b>");
+    }
+}
+
+void TestQuestionWriters::awkwardTextsComeBackOrAreListed()
+{
+    QFETCH(QuestionFormat, format);
+    QFETCH(QString, text);
+    QFETCH(QStringList, variants);
+    QFETCH(QString, note);
+    QFETCH(QByteArray, written);
+
+    TTest t = zeroRecord<TTest>();
+    setQuestion(t, 1, text, variants, 1);
+    QuestionSet set = ::questionsOfTest(t, 1);
+    QCOMPARE(set.questions.size(), 1);
+    const QString path = m_dir.filePath("awkward");
+    writeQuestionFile(path, format, set);
+    QVERIFY2(fileBytes(path).contains(written), fileBytes(path).constData());
+
+    const QuestionSet back = readQuestionFile(path, format);
+    QCOMPARE(back.questions.size(), 1);
+    if (note.isEmpty()) {
+        QCOMPARE(described(set.notes), QStringList{});
+        QCOMPARE(described(withoutOrigins(back.questions)), described(withoutOrigins(set.questions)));
+        // Into the record again, byte for byte.
+        TTest again = zeroRecord<TTest>();
+        putIntoTest(again, back.questions);
+        QCOMPARE(bytesOf(again.vopros(1)), bytesOf(t.vopros(1)));
+    } else {
+        COMPARE_NOTES(set.notes, QStringList{"1: " + note});
+        QVERIFY(withoutOrigins(back.questions) != withoutOrigins(set.questions));
+    }
+}
+
+void TestQuestionWriters::everyAwkwardTextInOneTest_data()
+{
+    roundTripMovesEmptyVariantsUp_data();
+}
+
+void TestQuestionWriters::everyAwkwardTextInOneTest()
+{
+    QFETCH(QuestionFormat, format);
+
+    // Every awkward text of a test at once: what comes back differs exactly in
+    // the questions the closing message lists.
+    const QStringList texts{"ANSWER: B", "A. Пушкин", "А) Пушкин", "\u00A0Отступ", " пробел",
+                            "пробел ", "до\rпосле", "обычный", "%50% в тексте", "C)"};
+    TTest t = zeroRecord<TTest>();
+    for (int n = 1; n <= texts.size(); ++n)
+        setQuestion(t, n, texts.at(n - 1), {"%50%x", texts.at(n - 1) + "!", "ANSWER: A"}, 1 + n % 3);
+    QuestionSet set = ::questionsOfTest(t, int(texts.size()));
+    writeQuestionFile(m_dir.filePath("all"), format, set);
+    const QuestionSet back = readQuestionFile(m_dir.filePath("all"), format);
+    QVERIFY2(back.notes.isEmpty(), qPrintable(back.noteTexts().join('\n')));
+    QCOMPARE(back.questions.size(), texts.size());
+
+    QList<int> listed;
+    for (const Note &n : std::as_const(set.notes)) {
+        QVERIFY2(!n.reason.contains(QStringLiteral("прочитается не так")), qPrintable(n.reason));
+        listed.append(n.origin);
+    }
+    QList<int> differing;
+    for (int n = 1; n <= texts.size(); ++n) {
+        Question q = back.questions.at(n - 1);
+        q.origin = n;
+        if (!(q == set.questions.at(n - 1)))
+            differing.append(n);
+    }
+    QCOMPARE(listed, differing);
+    QCOMPARE(differing, (QList<int>{5, 6, 7}));
 }
 
 QTEST_GUILESS_MAIN(TestQuestionWriters)

@@ -211,7 +211,7 @@ void TestEditorToRunner::giftFileLoadedSavedAndTaken()
         QVERIFY2(shown.size() == 1, qPrintable(shown.join(" | ")));
         QCOMPARE(shown.first().split('\n').first(),
                  QStringLiteral("Из файла «арифметика.gift» (формат GIFT) загружено вопросов: 60."));
-        QVERIFY(shown.first().contains(QStringLiteral("Строка 4: пояснения к ответам")));
+        QVERIFY(shown.first().contains(QStringLiteral("Строка 4 «Сколько будет 1 + 1? Ответ…»: пояснения к ответам")));
         QCOMPARE(editor.findChild<QLineEdit *>("EditNameTest")->text(), QStringLiteral("Арифметика"));
         QCOMPARE(editor.findChild<QLineEdit *>("EditKol")->text(), QStringLiteral("60"));
         QCOMPARE(editor.findChild<QLineEdit *>("EditVsegoVopros")->text(), QStringLiteral("60"));
