@@ -24,7 +24,7 @@ fi
 
 install_missing() {
     local missing=() pkg
-    for pkg in samba smbnetfs sshfs openssh-server openssh-client strace python3 fuse3 procps; do
+    for pkg in samba smbnetfs sshfs openssh-server openssh-client strace python3 fuse3 procps iproute2; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
             || missing+=("$pkg")
     done
@@ -97,11 +97,13 @@ wait_port() {
 start_smbd() {
     smbd --foreground --no-process-group -s "$T/smb.conf" >>"$T/log/smbd.out" 2>&1 &
     SMBD_PID=$!
+    disown "$SMBD_PID" # ended by stop_tree, without the shell's notice
     wait_port 445
 }
 start_sshd() {
     /usr/sbin/sshd -D -e -f "$T/sshd_config" >>"$T/log/sshd.out" 2>&1 &
     SSHD_PID=$!
+    disown "$SSHD_PID"
     wait_port "$SSH_PORT"
 }
 

@@ -149,10 +149,9 @@ def main():
             problems.append("writer %d ended with %s without a message: %r %r" %
                             (m, w["rc"], w["out"], w["err"][-300:]))
 
-    # Records under final names that no writer reported are records of killed
-    # writers caught after their last step, or of a writer that said it failed.
-    clean = failed == 0 and killed == 0
-    if temps and (clean or args.allow_failures and killed == 0 and not args.server_away):
+    # A writer that failed on its own (a full disk) removes its temporary file;
+    # only a killed writer or a server gone mid-write may leave one.
+    if temps and killed == 0 and not args.server_away:
         problems.append("temporary files left: %s" % ", ".join(temps))
 
     print("  %d written, %d failed with a message, %d killed; %d final names, %d temporary files"
