@@ -1,4 +1,5 @@
 #include "ConvertCommand.h"
+#include "FileSizeSignal.h"
 #include "Look.h"
 #include "MainVopros.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char **argv)
 {
+    ignoreFileSizeSignal();
     // Converting needs no display, so it is decided before any window system
     // is asked for.
     if (ConvertCommand::requested(argc, argv)) {

@@ -1,5 +1,6 @@
 #include "Headless.h"
 #include "JournalWindow.h"
+#include "FileSizeSignal.h"
 #include "Look.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    ignoreFileSizeSignal();
     // With arguments the journal runs for scripts: no window and no display,
     // so the arguments are looked at before any application object exists.
     if (argc > 1) {

@@ -86,17 +86,18 @@ void TFormOtchet::FormShow()
 
     // The two files do not depend on each other: whatever happens to the text
     // report, the result record is written, and each failure names its file.
+    // Both carry one moment, however long an error box stands open between them.
     const QString dir = programDir();
+    const QDateTime now = m_clock();
     try {
         m_resultsPath =
-            writeResults(resultsFilePath(dir, m_rezult.Fam.text(), m_clock().time()), m_rezult);
+            writeResults(resultsFilePath(dir, m_rezult.Fam.text(), now.time()), m_rezult);
     } catch (const FileError &e) {
         MessageBox::error(this, QStringLiteral("Результаты тестирования не записаны в файл "
                                                "«%1»: %2 Сообщите об этом учителю.")
                                     .arg(QDir::toNativeSeparators(e.path()), e.boxText()));
     }
     try {
-        const QDateTime now = m_clock();
         m_textReportPath = writeNewFile(
             Report::textReportPath(dir, m_rezult, now.time()),
             Report::textReportBytes(Report::textReportLines(m_rezult, now)));

@@ -1,3 +1,4 @@
+#include "FileSizeSignal.h"
 #include "Look.h"
 #include "Registraciy.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char **argv)
 {
+    ignoreFileSizeSignal();
     QApplication app(argc, argv);
     Look::setUpApplication(app);
     TFormVxod FormVxod;

@@ -1,7 +1,11 @@
 #include "RecordFile.h"
 
+#include "FileNames.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <utility>
@@ -137,8 +141,17 @@ void syncFolder(const QString &folder, const QString &path)
     Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return;
-    if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP)
+    if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
         throw FileError::fromErrno(errno, path);
+}
+
+bool atomicNamingOff = false;
+void (*stepHook)(WriteStep) = nullptr;
+
+void reachStep(WriteStep step)
+{
+    if (stepHook)
+        stepHook(step);
 }
 
 // The bytes in a temporary file beside the target, on disk and closed; the
@@ -159,10 +172,15 @@ public:
         }
     }
 
+    // Closed before it is removed: an SMB server refuses to remove an open file.
     ~TempFile()
     {
-        if (!given())
+        if (m_file.get() >= 0)
+            m_file.close();
+        if (!given()) {
+            reachStep(WriteStep::Removing);
             ::unlink(m_path.constData());
+        }
     }
 
     TempFile(const TempFile &) = delete;
@@ -223,18 +241,20 @@ QString numbered(const QString &path, int n)
     return path.left(at) + QLatin1Char('_') + QString::number(n) + path.mid(at);
 }
 
-enum class Placed { Yes, NameTaken };
+enum class Placed { Yes, NameTaken, NoAtomicWay };
 
-// Gives the temporary file the name without replacing a file of that name.
-// A hard link does it on most file systems, a no-replace rename on those
-// without links; where neither works, the name is reserved by an exclusive
-// create and then taken by a rename.
+// Gives the temporary file the name without replacing a file of that name:
+// a hard link does it on most file systems, a no-replace rename on those
+// without links. Where neither works the caller picks a name of its own.
 Placed placeWithoutReplacing(TempFile &temp, const QString &name)
 {
+    if (atomicNamingOff)
+        return Placed::NoAtomicWay;
     const QByteArray target = native(name);
+    reachStep(WriteStep::Naming);
     if (::link(temp.path().constData(), target.constData()) == 0) {
-        ::unlink(temp.path().constData());
         temp.give();
+        ::unlink(temp.path().constData());
         return Placed::Yes;
     }
     int err = errno;
@@ -254,21 +274,59 @@ Placed placeWithoutReplacing(TempFile &temp, const QString &name)
         return Placed::NameTaken;
     if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP)
         temp.fail(err);
+    return Placed::NoAtomicWay;
+}
 
-    Fd reserved(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (reserved.get() < 0) {
-        if (errno == EEXIST)
-            return Placed::NameTaken;
-        temp.fail(errno);
+// "_<computer>-<random>" before the extension. On a folder that cannot take a
+// name atomically (SMB shares through FUSE clients, where even an exclusive
+// create may overwrite at the server) only a name that no other computer can
+// produce is safe to rename onto. To fit, the computer's name is cut first,
+// then the usual name.
+QString ownName(const QString &path)
+{
+    static const QString host = safeFileNamePart(QSysInfo::machineHostName()).left(15);
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QString random;
+    for (int i = 0; i < 6; ++i)
+        random += QLatin1Char(digits[QRandomGenerator::system()->bounded(36)]);
+
+    const QFileInfo info(path);
+    const QString file = info.fileName();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > 0 ? dot : file.size();
+    QString stem = file.left(at);
+    QString computer = host;
+    const auto name = [&] {
+        return stem + QLatin1Char('_') + computer + QLatin1Char('-') + random + file.mid(at);
+    };
+    const auto tooLong = [&] { return QFile::encodeName(name()).size() > MaxFileNameBytes; };
+    while (!computer.isEmpty() && tooLong())
+        computer.chop(1);
+    while (stem.size() > 1 && tooLong())
+        stem.chop(1);
+    return info.path() + QLatin1Char('/') + name();
+}
+
+QString placeUnderOwnName(TempFile &temp, const QString &path)
+{
+    // Only this computer could have made the name; it is looked at first all
+    // the same, so that even a repeated random part replaces nothing.
+    constexpr int Tries = 20;
+    for (int i = 0; i < Tries; ++i) {
+        const QString name = ownName(path);
+        const QByteArray target = native(name);
+        struct stat st {};
+        if (::lstat(target.constData(), &st) == 0)
+            continue;
+        if (errno != ENOENT)
+            temp.fail(errno);
+        reachStep(WriteStep::Naming);
+        if (::rename(temp.path().constData(), target.constData()) != 0)
+            temp.fail(errno);
+        temp.give();
+        return name;
     }
-    reserved.close();
-    if (::rename(temp.path().constData(), target.constData()) != 0) {
-        err = errno;
-        ::unlink(target.constData());
-        temp.fail(err);
-    }
-    temp.give();
-    return Placed::Yes;
+    temp.fail(EEXIST);
 }
 
 void checkReplaceable(const QString &path)
@@ -286,6 +344,16 @@ void checkReplaceable(const QString &path)
 
 } // namespace
 
+void RecordFileTesting::setAtomicNaming(bool available)
+{
+    atomicNamingOff = !available;
+}
+
+void RecordFileTesting::setStepHook(void (*hook)(WriteStep))
+{
+    stepHook = hook;
+}
+
 void readTest(const QString &path, TTest &test)
 {
     TTest buffer = zeroRecord<TTest>();
@@ -293,8 +361,12 @@ void readTest(const QString &path, TTest &test)
     test = buffer;
 }
 
-void replaceFile(const QString &path, const QByteArray &bytes)
+void replaceFile(const QString &chosen, const QByteArray &bytes)
 {
+    // A test reached through a symbolic link is changed where it lies, and the
+    // link stays: the file it points to is the one everybody else opens.
+    const QString canonical = QFileInfo(chosen).canonicalFilePath();
+    const QString path = canonical.isEmpty() ? chosen : canonical;
     checkFolder(path);
     checkReplaceable(path);
     struct stat st {};
@@ -302,8 +374,16 @@ void replaceFile(const QString &path, const QByteArray &bytes)
 
     TempFile temp(path, true);
     temp.write(bytes, exists ? (st.st_mode & 07777) : newFileMode());
-    if (::rename(temp.path().constData(), native(path).constData()) != 0)
-        temp.fail(errno);
+    if (::rename(temp.path().constData(), native(path).constData()) != 0) {
+        const int err = errno;
+        // A folder with the sticky bit lets a user create files but not
+        // replace another user's: the folder is what refuses, not the file.
+        struct stat folder {};
+        if ((err == EPERM || err == EACCES) && exists
+            && ::stat(native(temp.folder()).constData(), &folder) == 0 && (folder.st_mode & S_ISVTX))
+            throw FileError(FileError::Cause::FolderNotWritable, err, path);
+        temp.fail(err);
+    }
     temp.give();
     syncFolder(temp.folder(), path);
 }
@@ -312,14 +392,24 @@ QString writeNewFile(const QString &path, const QByteArray &bytes)
 {
     checkFolder(path);
     TempFile temp(path, false);
+    reachStep(WriteStep::Created);
     temp.write(bytes, newFileMode());
+    reachStep(WriteStep::Written);
     // A class ending at the time limit writes many files of one name at once.
     constexpr int MaxNumber = 100000;
     for (int n = 1; n <= MaxNumber; ++n) {
         const QString name = numbered(path, n);
-        if (placeWithoutReplacing(temp, name) == Placed::Yes) {
+        switch (placeWithoutReplacing(temp, name)) {
+        case Placed::Yes:
             syncFolder(temp.folder(), name);
             return name;
+        case Placed::NameTaken:
+            continue;
+        case Placed::NoAtomicWay: {
+            const QString own = placeUnderOwnName(temp, path);
+            syncFolder(temp.folder(), own);
+            return own;
+        }
         }
     }
     temp.fail(EEXIST);

@@ -54,9 +54,26 @@ QString writeResults(const QString &path, const TRezult &rezult);
 
 // Writes bytes to a file of their own and returns its path. When the name is
 // taken, "_2", "_3", ... goes before the extension until a free name is found.
-// The file takes its name only once every byte is on disk, so a program killed
-// at any moment leaves the whole file or nothing under that name.
+// A folder that can take a name neither by a hard link nor by a no-replace
+// rename (an SMB share through a FUSE client) cannot say atomically whether a
+// name is free; there the name gets "_<computer>-<random>" before the
+// extension instead, a name no other writer produces. The file takes its name
+// only once every byte is on disk, so a program killed at any moment leaves
+// the whole file or nothing under that name, and no step ever removes or
+// replaces a file under a final name.
 QString writeNewFile(const QString &path, const QByteArray &bytes);
 
-// Writes bytes in place of the file at path, as writeTest does.
+// Writes bytes in place of the file at path, as writeTest does. A symbolic
+// link is followed: the file it points to is replaced and the link kept.
 void replaceFile(const QString &path, const QByteArray &bytes);
+
+// The steps of writing a file that a test can stop or look at a writer at;
+// Removing is the clean-up of a temporary file that did not get its name.
+enum class WriteStep { Created, Written, Naming, Removing };
+
+namespace RecordFileTesting {
+// Behaves as on a folder where neither a hard link nor a no-replace rename works.
+void setAtomicNaming(bool available);
+// Called as a write reaches each step.
+void setStepHook(void (*hook)(WriteStep));
+} // namespace RecordFileTesting

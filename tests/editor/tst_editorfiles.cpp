@@ -48,6 +48,7 @@ private slots:
     void saveFailureIsReported();
     void refusedTargetKeepsItsFile();
     void fullDiskKeepsTheEarlierFile();
+    void savingOverASymbolicLinkKeepsTheLink();
     void loadShowsQuestion1();
     void loadLongerFile();
     void loadShorterFileChangesNothing();
@@ -286,6 +287,26 @@ void TestEditorFiles::refusedTargetKeepsItsFile()
     QVERIFY(!e.model.N1Click());
     QCOMPARE(MessageBox::takeShownTexts(), QStringList{"File access denied."});
     QCOMPARE(fileBytes(path), QByteArray("earlier contents"));
+}
+
+// Tests/ holds a link to a test kept elsewhere (a colleague's shared copy):
+// the save goes into that file, and the link stays a link.
+void TestEditorFiles::savingOverASymbolicLinkKeepsTheLink()
+{
+    Editor e;
+    fillQuestions(e, 1);
+    setHeader(e, QStringLiteral("7"), QStringLiteral("Тест"), QStringLiteral("1"));
+    const QString shared = e.dir.path() + "/общий.tst";
+    writeBytes(shared, QByteArray("earlier contents"));
+    const QString link = e.testPath("link.tst");
+    QVERIFY(QFile::link(shared, link));
+    FileDialog::setNextFileName(link);
+
+    QVERIFY(e.model.N1Click());
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList{Saved});
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(shared).size(), qint64(sizeof(TTest)));
+    QCOMPARE(fileBytes(link), fileBytes(shared));
 }
 
 // A disk that fills during the save (here a file-size limit): the error box,

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
+#include "Report.h"
 #include "TestFiles.h"
 
 #include <QListWidget>
@@ -40,6 +41,8 @@ private slots:
     void sameNamesInTheSameSecond();
     void longNamesStillGiveAReport();
     void hiddenNameIsNotHidden();
+    void bothFilesCarryOneMoment_data();
+    void bothFilesCarryOneMoment();
 
 private:
     QStringList rezultFiles() const;
@@ -177,6 +180,39 @@ void TestReportFiles::hiddenNameIsNotHidden()
     QCOMPARE(rezultFiles(), QStringList{"-.x_13-05-07.tst"});
     // The record keeps the surname as typed.
     QCOMPARE(fileBytes(report.resultsPath()).left(4), QByteArray("\x03..x"));
+}
+
+// The error box for the results file stands open for a while before the text
+// report is written: the clock moves on 10 seconds each time it is asked, and
+// still both files and the report's date line carry the moment the report opened.
+void TestReportFiles::bothFilesCarryOneMoment_data()
+{
+    QTest::addColumn<bool>("rezultThere");
+    QTest::newRow("results written") << true;
+    QTest::newRow("results file refused first") << false;
+}
+
+void TestReportFiles::bothFilesCarryOneMoment()
+{
+    QFETCH(bool, rezultThere);
+    if (!rezultThere)
+        QVERIFY(QDir(m_dir.filePath("Rezult")).removeRecursively());
+
+    TRezult r = attempt(2);
+    QDateTime clock = At;
+    TFormOtchet report(r, nullptr, [&clock] {
+        const QDateTime now = clock;
+        clock = clock.addSecs(10);
+        return now;
+    });
+    report.show();
+
+    QCOMPARE(MessageBox::takeShownTexts().size(), rezultThere ? 0 : 1);
+    if (rezultThere)
+        QCOMPARE(rezultFiles(), QStringList{"Иванов_13-05-07.tst"});
+    QCOMPARE(reportFiles(), QStringList{"Rezult_Иванов_Иван_Иванович_13-05-07.txt"});
+    QVERIFY(Cp1251::decode(fileBytes(report.textReportPath()))
+                .startsWith(Report::dateLine(At) + QStringLiteral("\r\n")));
 }
 
 QTEST_MAIN(TestReportFiles)

@@ -1,6 +1,7 @@
 #include "BusyTest.h"
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
+#include "FileNames.h"
 #include "RecordFile.h"
 
 #include <QElapsedTimer>
@@ -8,9 +9,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +25,35 @@ TTest markedTest(std::uint8_t mark)
     TTest t = zeroRecord<TTest>();
     std::memset(&t, mark, sizeof t);
     return t;
+}
+
+QStringList everyEntry(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+}
+
+// The name a writer on this computer gives a result where no atomic way to
+// take a name exists: the usual name, the computer and six random characters.
+QRegularExpression ownNamePattern(const QString &usual, const QString &extension)
+{
+    const QString host = safeFileNamePart(QSysInfo::machineHostName()).left(15);
+    return QRegularExpression(QStringLiteral("^%1_%2-[0-9a-z]{6}%3$")
+                                  .arg(QRegularExpression::escape(usual),
+                                       QRegularExpression::escape(host),
+                                       QRegularExpression::escape(extension)));
+}
+
+// Open descriptors of this process on temporary files, seen as they are removed.
+int openTempFiles = -1;
+void countOpenTempFiles(WriteStep step)
+{
+    if (step != WriteStep::Removing)
+        return;
+    openTempFiles = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget().contains(QLatin1String("/.lab-")))
+            ++openTempFiles;
 }
 
 } // namespace
@@ -45,9 +78,20 @@ private slots:
     void resultsFileLayout();
     void newFileNeverReplacesAnother_data();
     void newFileNeverReplacesAnother();
+    void thirtyWritersOfOneNameAtOnce_data();
     void thirtyWritersOfOneNameAtOnce();
+    void withoutAtomicNamingNothingIsReplaced_data();
+    void withoutAtomicNamingNothingIsReplaced();
+    void killedWriterLeavesWholeOrNothing_data();
+    void killedWriterLeavesWholeOrNothing();
+    void temporaryFileIsClosedBeforeItIsRemoved_data();
+    void temporaryFileIsClosedBeforeItIsRemoved();
     void writeCutShortLeavesNothingUnderTheName();
+    void fileSizeLimitKillsNoProgram_data();
+    void fileSizeLimitKillsNoProgram();
     void replacedFileKeepsItsPermissions();
+    void savingThroughALink_data();
+    void savingThroughALink();
 
 private:
     QTemporaryDir m_dir;
@@ -62,6 +106,8 @@ void TestRecordFile::init()
 // Every test starts from an empty folder.
 void TestRecordFile::cleanup()
 {
+    RecordFileTesting::setAtomicNaming(true);
+    RecordFileTesting::setStepHook(nullptr);
     QDir(m_dir.path()).removeRecursively();
     QDir().mkpath(m_dir.path());
 }
@@ -225,15 +271,20 @@ void TestRecordFile::writeFailures()
 // A teacher's share where files may be changed but none created: the write
 // needs its temporary file and says so in words, and the old test stays whole.
 // The writer runs under another user, since root is refused nothing.
+// A folder with the sticky bit (1777) takes new files, but no user may replace
+// another user's file there: the folder refuses, and the message says so.
 void TestRecordFile::folderRefusingTheTemporaryFile_data()
 {
+    QTest::addColumn<int>("folderMode");
     QTest::addColumn<bool>("folderWritable");
-    QTest::newRow("folder refuses new files") << false;
-    QTest::newRow("folder takes new files") << true;
+    QTest::newRow("folder refuses new files") << 0755 << false;
+    QTest::newRow("folder takes new files") << 0777 << true;
+    QTest::newRow("folder keeps each user's files (sticky)") << 01777 << false;
 }
 
 void TestRecordFile::folderRefusingTheTemporaryFile()
 {
+    QFETCH(int, folderMode);
     QFETCH(bool, folderWritable);
     if (::geteuid() != 0)
         QSKIP("changing to another user needs root (CI runs as root)");
@@ -248,7 +299,7 @@ void TestRecordFile::folderRefusingTheTemporaryFile()
     writeBytes(test, "old test");
     QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(probe).constData(), 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), folderWritable ? 0777 : 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
     QCOMPARE(::chmod(QFile::encodeName(test).constData(), 0666), 0);
 
     QProcess writer;
@@ -341,16 +392,29 @@ void TestRecordFile::newFileNeverReplacesAnother()
 }
 
 // A class ending at the time limit on a shared folder: thirty runners write a
-// result of the same surname in the same second. Every one of them is kept.
+// result of the same surname in the same second. Every one of them is kept,
+// also on a folder where a name cannot be taken atomically.
+void TestRecordFile::thirtyWritersOfOneNameAtOnce_data()
+{
+    QTest::addColumn<bool>("atomicNaming");
+    QTest::newRow("link or no-replace rename") << true;
+    QTest::newRow("neither (SMB through FUSE)") << false;
+}
+
 void TestRecordFile::thirtyWritersOfOneNameAtOnce()
 {
+    QFETCH(bool, atomicNaming);
     QVERIFY(QDir(m_dir.path()).mkpath("Rezult"));
     constexpr int Writers = 30;
+    const QString startAt = QString::number(QDateTime::currentMSecsSinceEpoch() + 1500);
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int i = 0; i < Writers; ++i) {
+        QStringList args{"--start-at", startAt};
+        if (!atomicNaming)
+            args << "--no-atomic-naming";
         writers.push_back(std::make_unique<QProcess>());
         writers.back()->start(LAB_WRITE_PROBE,
-                              {"results", m_dir.path(), "Иванов", QString::number(i)});
+                              args + QStringList{"results", m_dir.path(), "Иванов", QString::number(i)});
     }
     QSet<QString> paths;
     for (auto &w : writers) {
@@ -364,9 +428,11 @@ void TestRecordFile::thirtyWritersOfOneNameAtOnce()
     const QStringList files = rezult.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(files.size(), Writers);
     QSet<int> markers;
+    const QRegularExpression numberedName("^Иванов_12-00-00_([2-9]|[12][0-9]|30)\\.tst$");
+    const QRegularExpression ownName = ownNamePattern("Иванов_12-00-00", ".tst");
     for (const QString &f : files) {
-        QVERIFY2(f == "Иванов_12-00-00.tst"
-                     || QRegularExpression("^Иванов_12-00-00_([2-9]|[12][0-9]|30)\\.tst$").match(f).hasMatch(),
+        QVERIFY2(atomicNaming ? f == "Иванов_12-00-00.tst" || numberedName.match(f).hasMatch()
+                              : ownName.match(f).hasMatch(),
                  qPrintable(f));
         QVERIFY(paths.contains(rezult.filePath(f)));
         const QByteArray bytes = fileBytes(rezult.filePath(f));
@@ -377,6 +443,128 @@ void TestRecordFile::thirtyWritersOfOneNameAtOnce()
         markers.insert(int(r.Procent));
     }
     QCOMPARE(markers.size(), Writers);
+}
+
+// Where no atomic way to take a name exists, the record gets a name of its own
+// and whatever lies under the usual names stays as it was; a long name still fits.
+void TestRecordFile::withoutAtomicNamingNothingIsReplaced_data()
+{
+    QTest::addColumn<QString>("usual");
+    QTest::addColumn<QString>("extension");
+
+    QTest::newRow("results file") << "Иванов_13-05-07" << ".tst";
+    QTest::newRow("no extension") << "отчёт" << "";
+    QTest::newRow("longest name") << QString(121, QChar(0x44F)) + "_1" << ".txt";
+}
+
+void TestRecordFile::withoutAtomicNamingNothingIsReplaced()
+{
+    QFETCH(QString, usual);
+    QFETCH(QString, extension);
+
+    const QString name = usual + extension;
+    QVERIFY(QFile::encodeName(name).size() <= MaxFileNameBytes - NumberRoom);
+    writeBytes(path(name), "someone else's");
+    RecordFileTesting::setAtomicNaming(false);
+    const QStringList written{QFileInfo(writeNewFile(path(name), "first")).fileName(),
+                              QFileInfo(writeNewFile(path(name), "second")).fileName()};
+
+    // A name at the longest gives up its own end for the computer's part.
+    const bool longest = QFile::encodeName(name).size() > MaxFileNameBytes - 8 - 15;
+    const QRegularExpression cut("-[0-9a-z]{6}" + QRegularExpression::escape(extension) + "$");
+    for (const QString &w : written) {
+        QVERIFY2(longest ? w.startsWith(usual.left(100)) && cut.match(w).hasMatch()
+                         : ownNamePattern(usual, extension).match(w).hasMatch(),
+                 qPrintable(w));
+        QVERIFY(QFile::encodeName(w).size() <= MaxFileNameBytes);
+    }
+    QVERIFY(written.at(0) != written.at(1));
+    QCOMPARE(fileBytes(path(name)), QByteArray("someone else's"));
+    QCOMPARE(fileBytes(path(written.at(0))), QByteArray("first"));
+    QCOMPARE(fileBytes(path(written.at(1))), QByteArray("second"));
+    QCOMPARE(everyEntry(m_dir.path()).size(), 3);
+}
+
+// A runner killed at any step of its write (switched off, frozen and reset):
+// the results already under final names stay whole and are not replaced, and
+// its own record is whole under a final name or lies whole in its hidden
+// temporary file, never empty or cut under a final name.
+void TestRecordFile::killedWriterLeavesWholeOrNothing_data()
+{
+    QTest::addColumn<bool>("atomicNaming");
+    QTest::addColumn<QString>("step");
+
+    for (const bool atomic : {true, false})
+        for (const char *step : {"created", "written", "naming"})
+            QTest::addRow("%s, killed when %s", atomic ? "atomic naming" : "no atomic naming", step)
+                << atomic << QString::fromLatin1(step);
+}
+
+void TestRecordFile::killedWriterLeavesWholeOrNothing()
+{
+    QFETCH(bool, atomicNaming);
+    QFETCH(QString, step);
+
+    const QString rezult = m_dir.filePath("Rezult");
+    QVERIFY(QDir().mkpath(rezult));
+    TRezult other = zeroRecord<TRezult>();
+    other.Fam.assign(QStringLiteral("Петров"));
+    writeBytes(rezult + "/Иванов_12-00-00.tst", bytesOf(other));
+
+    QStringList args{"--die-at", step};
+    if (!atomicNaming)
+        args << "--no-atomic-naming";
+    QProcess writer;
+    writer.start(LAB_WRITE_PROBE, args + QStringList{"results", m_dir.path(), "Иванов", "42"});
+    QVERIFY(writer.waitForFinished(60000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+    const QStringList left = everyEntry(rezult);
+    QCOMPARE(fileBytes(rezult + "/Иванов_12-00-00.tst"), bytesOf(other));
+    QVERIFY(left.size() <= 2);
+    for (const QString &f : left) {
+        if (f == "Иванов_12-00-00.tst")
+            continue;
+        QVERIFY2(f.startsWith(".lab-"), qPrintable(f));
+        const QByteArray bytes = fileBytes(rezult + '/' + f);
+        if (step != "created") {
+            QCOMPARE(bytes.size(), 1088);
+            TRezult r;
+            std::memcpy(&r, bytes.constData(), sizeof r);
+            QCOMPARE(r.Procent, 42.0);
+        }
+    }
+}
+
+// An SMB server refuses to remove a file that is still open: a write that
+// fails closes its temporary file before removing it.
+void TestRecordFile::temporaryFileIsClosedBeforeItIsRemoved_data()
+{
+    QTest::addColumn<bool>("newFile");
+    QTest::newRow("results file") << true;
+    QTest::newRow("test replaced") << false;
+}
+
+void TestRecordFile::temporaryFileIsClosedBeforeItIsRemoved()
+{
+    QFETCH(bool, newFile);
+    openTempFiles = -1;
+    RecordFileTesting::setStepHook(&countOpenTempFiles);
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(limit.isSet());
+        try {
+            if (newFile)
+                writeResults(path("Иванов_13-05-07.tst"), zeroRecord<TRezult>());
+            else
+                writeTest(path("t.tst"), markedTest(1));
+            QFAIL("the write did not fail");
+        } catch (const FileError &e) {
+            QCOMPARE(e.boxText(), QStringLiteral("I/O error 27."));
+        }
+    }
+    QCOMPARE(openTempFiles, 0);
+    QVERIFY(everyEntry(m_dir.path()).isEmpty());
 }
 
 // A full disk or a file-size limit: the write fails with the error box's text
@@ -407,6 +595,101 @@ void TestRecordFile::writeCutShortLeavesNothingUnderTheName()
     QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     QCOMPARE(fileBytes(path("old.tst")), bytesOf(old));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.tst"});
+}
+
+// A file-size limit (`ulimit -f`) under the signal dispositions a user's shell
+// leaves: the system sends SIGXFSZ, which would kill the program mid-write.
+// Every program ignores it, so the write fails with its message instead. The
+// first row shows that the limit does kill a program that does not.
+void TestRecordFile::fileSizeLimitKillsNoProgram_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("a program that does not ignore it")
+        << "/bin/sh" << QStringList{"-c", "exec head -c 4096 /dev/zero > big"} << -1 << "";
+    QTest::newRow("the write probe, as the runner")
+        << LAB_WRITE_PROBE << QStringList{"results", ".", "Иванов", "1"} << 1 << "I/O error 27.";
+    QTest::newRow("Kelmis --convert")
+        << LAB_KELMIS << QStringList{"--convert", "q.gift", "out.tst", "--minutes", "5"} << 2
+        << "out.tst";
+    QTest::newRow("Itogi --xlsx")
+        << LAB_ITOGI << QStringList{"--csv", "out.csv", "--xlsx", "out.xlsx", "--tests", "Tests", "Rezult"}
+        << 1 << "out.xlsx";
+}
+
+void TestRecordFile::fileSizeLimitKillsNoProgram()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+
+    QVERIFY(QDir(m_dir.path()).mkpath("Rezult"));
+    QVERIFY(QDir(m_dir.path()).mkpath("Tests"));
+    writeBytes(path("q.gift"), "Единица силы тока? {=ампер ~вольт ~ом}\n");
+
+    QProcess child;
+    child.setWorkingDirectory(m_dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("HOME", m_dir.path()); // Itogi's remembered settings stay in the test's folder
+    child.setProcessEnvironment(env);
+    child.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{1024, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    child.start(program, args);
+    QVERIFY(child.waitForFinished(60000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+    if (exitCode < 0) {
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        return;
+    }
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), exitCode);
+    QVERIFY2(said.contains(says), qPrintable(said));
+}
+
+// A test reached through a symbolic link is saved into the file the link
+// points to, and the link stays; a hard link is a name of its own and keeps
+// the old test, since the test is replaced by a new file.
+void TestRecordFile::savingThroughALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("symbolic");
+
+    QTest::newRow("symbolic link") << "link.tst" << true;
+    QTest::newRow("relative link from another folder") << "Tests/link.tst" << true;
+    QTest::newRow("link to a link") << "chain.tst" << true;
+    QTest::newRow("hard link") << "hard.tst" << false;
+}
+
+void TestRecordFile::savingThroughALink()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, symbolic);
+
+    QVERIFY(QDir(m_dir.path()).mkpath("shared"));
+    QVERIFY(QDir(m_dir.path()).mkpath("Tests"));
+    const QString target = path("shared/Физика.tst");
+    writeTest(target, markedTest(1));
+    QCOMPARE(::symlink("shared/Физика.tst", QFile::encodeName(path("link.tst")).constData()), 0);
+    QCOMPARE(::symlink("../shared/Физика.tst", QFile::encodeName(path("Tests/link.tst")).constData()), 0);
+    QCOMPARE(::symlink("link.tst", QFile::encodeName(path("chain.tst")).constData()), 0);
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path("hard.tst")).constData()), 0);
+
+    writeTest(path(link), markedTest(2));
+
+    QCOMPARE(fileBytes(path(link)), bytesOf(markedTest(2)));
+    QCOMPARE(fileBytes(target), bytesOf(markedTest(symbolic ? 2 : 1)));
+    if (symbolic)
+        QVERIFY(QFileInfo(path(link)).isSymLink());
+    QCOMPARE(everyEntry(path("shared")), QStringList{"Физика.tst"});
+    QCOMPARE(everyEntry(path("Tests")), QStringList{"link.tst"});
 }
 
 // The file is replaced by a new one: it keeps the rights the teacher gave it,
