@@ -135,14 +135,19 @@ void HelpWindow::showDocument(const QString &document, const QString &heading)
 
 void HelpWindow::fitPictures()
 {
-    for (const Picture &p : picturesOf(Browser->document())) {
-        const QSize size = imageSize(pictureResource(p.format.name()));
-        if (size.width() <= WidestPicture || p.format.width() > 0)
+    QTextDocument *doc = Browser->document();
+    for (const Picture &p : picturesOf(doc)) {
+        const QUrl url = Browser->source().resolved(QUrl(p.format.name()));
+        const QImage image = QImage::fromData(pictureResource(p.format.name()).toByteArray());
+        if (image.width() <= WidestPicture || p.format.width() > 0)
             continue;
+        // Scaled here, smoothly: the document would only stretch the pixels.
+        const QImage fitted = image.scaledToWidth(WidestPicture, Qt::SmoothTransformation);
+        doc->addResource(QTextDocument::ImageResource, url, fitted);
         QTextImageFormat format = p.format;
-        format.setWidth(WidestPicture);
-        format.setHeight(double(size.height()) * WidestPicture / size.width());
-        QTextCursor cursor(Browser->document());
+        format.setWidth(fitted.width());
+        format.setHeight(fitted.height());
+        QTextCursor cursor(doc);
         cursor.setPosition(p.position);
         cursor.setPosition(p.position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
