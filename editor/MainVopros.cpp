@@ -1,6 +1,7 @@
 #include "MainVopros.h"
 
 #include "FocusKeys.h"
+#include "HelpWindow.h"
 #include "Look.h"
 
 #include <QAction>
@@ -198,6 +199,7 @@ void TFormMainVopros::createMenus()
     N1->setObjectName(QStringLiteral("N1"));
     N5 = MainMenu1->addAction(QStringLiteral("Выход"));
     N5->setObjectName(QStringLiteral("N5"));
+    MainMenu1->addAction(HelpWindow::action(this, Guide::Teacher, QStringLiteral("Редактор тестов")));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

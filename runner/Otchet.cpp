@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 #include "FocusKeys.h"
+#include "HelpWindow.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
@@ -23,6 +24,7 @@ TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, Clock clock)
     setFont(Look::font(8));
     setFixedSize(487, 401);
     move(390, 117);
+    HelpWindow::bindF1(this, Guide::Student);
 
     ButtonExit = new QPushButton(QStringLiteral("Выход"), this);
     ButtonExit->setObjectName(QStringLiteral("ButtonExit"));

@@ -2,6 +2,7 @@
 
 #include "ButtonArt.h"
 #include "FocusKeys.h"
+#include "HelpWindow.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "Otchet.h"
@@ -68,6 +69,7 @@ TFormRegimTesta::TFormRegimTesta(const Registration &registration, QWidget *owne
     : QDialog(owner), m_registration(registration), m_attempt(*this)
 {
     buildControls();
+    HelpWindow::bindF1(this, Guide::Student);
 }
 
 void TFormRegimTesta::buildControls()

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "FileDialog.h"
+#include "HelpWindow.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
@@ -72,6 +73,7 @@ TFormVxod::TFormVxod(QWidget *parent) : QWidget(parent)
     setTabOrder(EditOtch, ButtonNext);
     setTabOrder(ButtonNext, ButtonExit);
     EditFam->setFocus();
+    HelpWindow::bindF1(this, Guide::Student);
 
     for (QLineEdit *edit : {EditFam, EditName, EditOtch})
         edit->installEventFilter(this);

@@ -8,6 +8,7 @@
 #include "ExportPlace.h"
 #include "FileDialog.h"
 #include "GradesDialog.h"
+#include "HelpWindow.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
 #include "Loader.h"
@@ -151,6 +152,8 @@ void JournalWindow::buildToolBar()
     ActionPdf = bar->addAction(QStringLiteral("В PDF…"), this, &JournalWindow::saveTablePdf);
     bar->addSeparator();
     ActionGrades = bar->addAction(QStringLiteral("Оценки…"), this, &JournalWindow::editGrades);
+    bar->addSeparator();
+    bar->addAction(HelpWindow::action(this, Guide::Teacher, QStringLiteral("Журнал результатов")));
 }
 
 QWidget *JournalWindow::buildJournalTab()

@@ -264,7 +264,7 @@ void TestEditorWindow::menus()
         QVERIFY(!a->menu()); // each acts directly
         items << a->objectName() + " " + a->text();
     }
-    QCOMPARE(items, (QStringList{"N4 Загрузить", "N1 Сохранить", "N5 Выход"}));
+    QCOMPARE(items, (QStringList{"N4 Загрузить", "N1 Сохранить", "N5 Выход", "ActionHelp Справка"}));
 
     auto *popup = w.get<QMenu>("PopupMenu1");
     QVERIFY(popup);
