@@ -46,7 +46,7 @@ QString surnamePart(const QString &fam)
 {
     ShortStr<30> kept{};
     kept.assign(fam);
-    return safeFileName(kept.text().simplified());
+    return safeFileName(kept.text().simplified().toLower());
 }
 
 QString valuesProblem(const TCheckpoint &cp)

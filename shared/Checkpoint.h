@@ -77,8 +77,9 @@ inline const QString Extension = QStringLiteral(".chk");
 QByteArray testDigest(const TTest &test);
 
 // The file name of the attempt of these three names at this test, the same on
-// every computer: the surname for the teacher, then a digest of the names (as
-// the checkpoint keeps them, blanks and letter case aside) and of the test.
+// every computer: the surname in small letters for the teacher, then a digest
+// of the names (as the checkpoint keeps them, blanks and letter case aside) and
+// of the test.
 QString fileName(const QString &fam, const QString &name, const QString &otch,
                  const QByteArray &testDigest);
 // The name an abandoned checkpoint moves to: never taken by a new attempt.

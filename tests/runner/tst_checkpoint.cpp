@@ -94,7 +94,8 @@ private:
     QString writeTestFile(const TTest &t);
     void putCheckpoint(const TCheckpoint &cp);
     // Registers Орлова for the test; `during` runs inside the testing window.
-    void registerAndRun(const std::function<void(TFormRegimTesta *)> &during);
+    void registerAndRun(const std::function<void(TFormRegimTesta *)> &during,
+                        const QString &fam = Fam);
     QString textReport() const;
 
     QTemporaryDir m_dir;
@@ -138,11 +139,12 @@ void TestCheckpoint::putCheckpoint(const TCheckpoint &cp)
                 checkpoint::encode(cp));
 }
 
-void TestCheckpoint::registerAndRun(const std::function<void(TFormRegimTesta *)> &during)
+void TestCheckpoint::registerAndRun(const std::function<void(TFormRegimTesta *)> &during,
+                                    const QString &fam)
 {
     TFormVxod w;
     w.show();
-    w.EditFam->setText(Fam);
+    w.EditFam->setText(fam);
     w.EditName->setText(Name);
     w.EditOtch->setText(Otch);
     FileDialog::setNextFileName(writeTestFile(m_test));
@@ -170,7 +172,7 @@ void TestCheckpoint::roundTripAndForm()
     QCOMPARE(bytes.left(8), QByteArray("LABATTCH"));
     QCOMPARE(bytes.mid(8, 4), QByteArray("\x01\x00\x00\x00", 4));
     const QString name = checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
-    QVERIFY(name.startsWith(QStringLiteral("Орлова_")) && name.endsWith(QStringLiteral(".chk")));
+    QVERIFY(name.startsWith(QStringLiteral("орлова_")) && name.endsWith(QStringLiteral(".chk")));
     const checkpoint::Read read = checkpoint::decode(bytes, name);
     QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
     QCOMPARE(checkpointSummary(read.cp), checkpointSummary(cp));
@@ -184,10 +186,8 @@ void TestCheckpoint::nameIsTheSameOnEveryComputer()
     const QString name = checkpoint::fileName(Fam, Name, Otch, digest);
     // Typed again, with other blanks and letter case: the same attempt.
     QCOMPARE(checkpoint::fileName(QStringLiteral(" орлова "), QStringLiteral("МАРИЯ"),
-                                  QStringLiteral("Петровна"), digest),
-             QStringLiteral("орлова") + name.mid(6));
-    QCOMPARE(checkpoint::fileName(QStringLiteral(" орлова "), QStringLiteral("МАРИЯ"),
-                                  QStringLiteral("Петровна"), digest).mid(6), name.mid(6));
+                                  QStringLiteral("Петровна  "), digest),
+             name);
     // Another student, another patronymic, another test: another file.
     TTest other = m_test;
     other.vopros(1).PravOtvet = other.vopros(1).PravOtvet % 4 + 1;
@@ -357,7 +357,7 @@ void TestCheckpoint::continuedWithYes()
         MessageBox::setNextAnswer(Answer::Yes);
         QTimer::singleShot(0, this, [t] { QTest::mouseClick(t->FormOtchet->ButtonExit, Qt::LeftButton); });
         QTest::mouseClick(t->SpeedButtonEndTest, Qt::LeftButton);
-    });
+    }, QStringLiteral("ОРЛОВА ")); // typed otherwise this time: the same student
     QCOMPARE(summary, checkpointSummary(cp));
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 2);
