@@ -73,14 +73,20 @@ QString nameOf(const TCheckpoint &cp)
 }
 
 // The checkpoint in the folder, its time of change as old as its own moment.
+// It takes its name whole, as the runner's writes do.
 QString put(const QString &folder, const Kept &k)
 {
     const TCheckpoint cp = checkpointOf(k);
     const QString path = folder + QLatin1Char('/') + nameOf(cp);
-    writeFile(path, checkpoint::encode(cp));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(k.now.addSecs(-k.ageSeconds), QFileDevice::FileModificationTime))
-        qFatal("cannot set the time of %s", qPrintable(path));
+    const QString part = path + QStringLiteral(".part");
+    writeFile(part, checkpoint::encode(cp));
+    QFile file(part);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setFileTime(k.now.addSecs(-k.ageSeconds), QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of %s", qPrintable(part));
+    file.close();
+    if (!QFile::rename(part, path))
+        qFatal("cannot name %s", qPrintable(path));
     return path;
 }
 
@@ -186,7 +192,7 @@ void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
     refreshed.clear();
     const QString path = put(rezultDir(), {QStringLiteral("Белова"), 0, 125, false, QDateTime::currentDateTimeUtc()});
     QVERIFY(refreshed.wait(10000)); // told by the folder's watcher
-    QCOMPARE(rowsOf(w.InProgressTab->TableInProgress),
+    QTRY_COMPARE(rowsOf(w.InProgressTab->TableInProgress),
              QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | идёт")});
     QCOMPARE(w.Tabs->tabText(w.Tabs->indexOf(w.InProgressTab)), QStringLiteral("Идут сейчас (1)"));
     QTRY_VERIFY(!w.isLoading());
@@ -200,9 +206,8 @@ void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
              QStringList{QDir::toNativeSeparators(damaged) + QStringLiteral(": файл попытки повреждён: длина 100 байт вместо 2552")});
 
     // The student chooses a new attempt: the old one turns abandoned at the next look.
-    TCheckpoint cp = checkpointOf({QStringLiteral("Белова"), 0, 125, true});
-    writeFile(rezultDir() + QLatin1Char('/') + nameOf(cp), checkpoint::encode(cp));
     QVERIFY(QFile::remove(path));
+    put(rezultDir(), {QStringLiteral("Белова"), 0, 125, true, QDateTime::currentDateTimeUtc()});
     refreshed.clear();
     emit w.InProgressTab->ticker()->timeout();
     QVERIFY(refreshed.wait(10000));
