@@ -93,12 +93,18 @@ void Attempt::resume(const Kept &kept)
     Sekundy = int(kept.clockSeconds % 60);
     ProshloMinut = int(kept.clockSeconds / 60);
     m_display.showTime(clockText());
+    // Taking the attempt up is no move: the position and its highlight are
+    // shown without the time-limit gate, and a clock whose time ran out stays
+    // stopped for the end that follows at once.
+    m_showingByJump = true;
     VyvodVopros();
+    m_showingByJump = false;
+    m_display.highlightNumberButton(Tek);
     // The selection on screen when it was kept, which may differ from the
     // answer recorded there when the position was last left.
     TekOtvet = kept.selected;
     m_display.selectVariant(kept.selected);
-    setClock(true);
+    setClock(OtvedenoMinut > ProshloMinut);
 }
 
 int Attempt::selectedVariant() const

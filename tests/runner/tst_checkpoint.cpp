@@ -351,6 +351,8 @@ void TestCheckpoint::continuedWithYes()
         QVERIFY(t->RadioButtonVar[1]->isChecked());
         QCOMPARE(t->MemoVopros->toPlainText(), QStringLiteral("Вопрос 9"));
         QCOMPARE(t->EditTekNomerVopros->text(), QStringLiteral("Дано ответов: 3"));
+        QVERIFY(t->SpeedButton[2]->font().bold() && !t->SpeedButton[0]->font().bold());
+        QVERIFY(t->TimerTest->isActive());
         t->TimerTestTimer(); // 0:8:21
         QTest::mouseClick(t->RadioButtonVar[rightAnswer(9) - 1], Qt::LeftButton);
         QCOMPARE(a.poryadok(4), 4);
@@ -442,13 +444,11 @@ void TestCheckpoint::timeRanOutWhileInterrupted()
         closer.start(0);
     });
     QVERIFY(ranOut);
-    // Told at registration; the window then says, as at every refused move,
-    // that the time is up.
+    // Told once, at registration; no confirmation is asked.
     QCOMPARE(MessageBox::takeShownTexts(),
-             (QStringList{QStringLiteral("Вы уже начинали этот тест, и попытка была прервана 16.12.2026 в 09:12:05. "
-                                         "Время на неё истекло, поэтому она завершается с сохранёнными ответами "
-                                         "(дано ответов: 3 из 8)."),
-                          QStringLiteral("Извините, но время тестирования истекло !")}));
+             QStringList{QStringLiteral("Вы уже начинали этот тест, и попытка была прервана 16.12.2026 в 09:12:05. "
+                                        "Время на неё истекло, поэтому она завершается с сохранёнными ответами "
+                                        "(дано ответов: 3 из 8).")});
     const QStringList files = QDir(rezultDir()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(files.size(), 1);
     const QByteArray bytes = fileBytes(rezultDir() + QLatin1Char('/') + files.first());
