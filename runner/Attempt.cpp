@@ -80,6 +80,43 @@ void Attempt::begin()
     setClock(true);
 }
 
+void Attempt::resume(const Kept &kept)
+{
+    for (int p = 1; p <= m_test.Kol; ++p)
+        m_poryadok[p] = kept.poryadok[p];
+    for (int p = 1; p <= kept.danoOtvetov; ++p)
+        m_rezult.otvet(p) = kept.otvety[p];
+    Tek = kept.tek;
+    DanoOtvetov = kept.danoOtvetov;
+    Chasy = kept.clockSeconds / 3600;
+    Minuty = int(kept.clockSeconds / 60 % 60);
+    Sekundy = int(kept.clockSeconds % 60);
+    ProshloMinut = int(kept.clockSeconds / 60);
+    m_display.showTime(clockText());
+    // Taking the attempt up is no move: the position and its highlight are
+    // shown without the time-limit gate, and a clock whose time ran out stays
+    // stopped for the end that follows at once.
+    m_showingByJump = true;
+    VyvodVopros();
+    m_showingByJump = false;
+    m_display.highlightNumberButton(Tek);
+    // The selection on screen when it was kept, which may differ from the
+    // answer recorded there when the position was last left.
+    TekOtvet = kept.selected;
+    m_display.selectVariant(kept.selected);
+    setClock(OtvedenoMinut > ProshloMinut);
+}
+
+int Attempt::selectedVariant() const
+{
+    int on = TekOtvet;
+    for (int k = 1; k <= VariantCount; ++k) {
+        if (m_display.isVariantOn(k))
+            on = k;
+    }
+    return on;
+}
+
 void Attempt::Generator()
 {
     // Positions 1..Kol take a uniformly random selection of distinct
@@ -223,7 +260,12 @@ void Attempt::TimerTestTimer()
             ++Chasy;
         }
     }
-    m_display.showTime(QStringLiteral("%1 : %2 : %3").arg(Chasy).arg(Minuty).arg(Sekundy));
+    m_display.showTime(clockText());
+}
+
+QString Attempt::clockText() const
+{
+    return QStringLiteral("%1 : %2 : %3").arg(Chasy).arg(Minuty).arg(Sekundy);
 }
 
 void Attempt::setClock(bool running)

@@ -15,6 +15,16 @@
 // the clock. It presents itself through an AttemptDisplay.
 class Attempt {
 public:
+    // What continuing an interrupted attempt needs of it.
+    struct Kept {
+        std::array<int, MaxQuestions + 1> poryadok{}; // positions 1..Kol
+        std::array<TOtvet, MaxQuestions + 1> otvety{}; // positions 1..DanoOtvetov
+        int tek = 1;
+        int danoOtvetov = 1;
+        int selected = 1;
+        qint64 clockSeconds = 0;
+    };
+
     explicit Attempt(AttemptDisplay &display);
     // A fixed seed makes the draw repeatable in tests.
     Attempt(AttemptDisplay &display, std::uint32_t seed);
@@ -24,6 +34,9 @@ public:
     std::optional<QString> loadTest(const QString &path);
     // Draws the order, presents position 1 and starts the clock.
     void begin();
+    // Takes up a kept attempt instead of drawing: the same order and answers,
+    // the position and the selection it had, its clock at the time kept.
+    void resume(const Kept &kept);
 
     void Generator();
     void VyvodVopros();
@@ -42,6 +55,9 @@ public:
                  const QDateTime &now);
 
     bool clockRunning() const { return m_clockRunning; }
+    qint64 clockSeconds() const { return Chasy * 3600 + Minuty * 60 + Sekundy; }
+    // The variant selected on screen now, without reading it into TekOtvet.
+    int selectedVariant() const;
     const TTest &test() const { return m_test; }
     const TRezult &rezult() const { return m_rezult; }
     TRezult &rezult() { return m_rezult; }
@@ -61,6 +77,7 @@ private:
     void highlightOnlyPass();
     void presentQuestionArea(const TVopros &q);
     void setClock(bool running);
+    QString clockText() const;
     QString fileName() const;
 
     AttemptDisplay &m_display;

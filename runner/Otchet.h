@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QLabel;
@@ -27,6 +28,8 @@ public:
     QLabel *LabelProcent;
 
     static void ListBoxResultKeyPress(QChar &key);
+    // A line the text report adds after its usual ones.
+    void addReportLine(const QString &line) { m_addedLines << line; }
 
     // Where the two files went; empty when a file could not be written.
     const QString &resultsPath() const { return m_resultsPath; }
@@ -46,4 +49,5 @@ private:
     bool m_shown = false;
     QString m_resultsPath;
     QString m_textReportPath;
+    QStringList m_addedLines;
 };

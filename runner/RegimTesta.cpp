@@ -1,17 +1,22 @@
 #include "RegimTesta.h"
 
+#include "AttemptKeeper.h"
 #include "ButtonArt.h"
+#include "Continuation.h"
 #include "FocusKeys.h"
 #include "HelpWindow.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "Otchet.h"
+#include "ProgramDir.h"
 #include "QuestionPicture.h"
 #include "Spravka.h"
 #include "Ticker.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -65,8 +70,9 @@ void setNumberButtonLook(QToolButton *button, bool highlighted)
 
 } // namespace
 
-TFormRegimTesta::TFormRegimTesta(const Registration &registration, QWidget *owner)
-    : QDialog(owner), m_registration(registration), m_attempt(*this)
+TFormRegimTesta::TFormRegimTesta(const Registration &registration, QWidget *owner,
+                                 const std::optional<TCheckpoint> &continued)
+    : QDialog(owner), m_registration(registration), m_continued(continued), m_attempt(*this)
 {
     buildControls();
     HelpWindow::bindF1(this, Guide::Student);
@@ -236,7 +242,42 @@ void TFormRegimTesta::FormShow()
         SpeedButton[n - 1]->hide();
     setFixedSize(ClientWidth, clientHeightFor(test.Kol));
     m_started = true;
-    m_attempt.begin();
+    // A kept attempt is taken up only on the very test it was taken on.
+    const bool resumes = m_continued
+                         && QByteArray(reinterpret_cast<const char *>(m_continued->TestDigest),
+                                       CheckpointDigestSize)
+                                == checkpoint::testDigest(test);
+    if (!resumes)
+        m_continued.reset();
+    if (resumes)
+        m_attempt.resume(continuation::kept(*m_continued));
+    else
+        m_attempt.begin();
+    startKeeping();
+    if (resumes && checkpoint::secondsLeft(*m_continued) <= 0)
+        QMetaObject::invokeMethod(this, &TFormRegimTesta::endAndReport, Qt::QueuedConnection);
+}
+
+void TFormRegimTesta::startKeeping()
+{
+    const Registration &r = m_registration;
+    m_keeper = new AttemptKeeper(m_attempt, {r.VxodFam, r.VxodName, r.VxodOtch},
+                                 QFileInfo(r.VxodFile).fileName(), rezultDir(), m_continued, {},
+                                 this);
+    connect(m_keeper, &AttemptKeeper::failed, this, [this](const QString &error) {
+        MessageBox::error(this, QStringLiteral("Ход тестирования не сохраняется в папке «%1»: %2 "
+                                               "Тестирование продолжается, но если компьютер "
+                                               "выключится, ответы придётся давать заново. "
+                                               "Сообщите об этом учителю.")
+                                    .arg(QDir::toNativeSeparators(rezultDir()), error));
+    });
+    for (QRadioButton *radio : RadioButtonVar) {
+        connect(radio, &QRadioButton::toggled, m_keeper, [this](bool on) {
+            if (on)
+                keep();
+        });
+    }
+    m_keeper->save();
 }
 
 void TFormRegimTesta::closeAfterFailedStart()
@@ -247,24 +288,36 @@ void TFormRegimTesta::closeAfterFailedStart()
     QMetaObject::invokeMethod(this, &TFormRegimTesta::reject, Qt::QueuedConnection);
 }
 
+void TFormRegimTesta::keep()
+{
+    if (m_keeper)
+        m_keeper->save();
+}
+
 void TFormRegimTesta::SpeedButtonPredClick()
 {
-    if (m_started)
-        m_attempt.SpeedButtonPredClick();
+    if (!m_started)
+        return;
+    m_attempt.SpeedButtonPredClick();
+    keep();
 }
 
 void TFormRegimTesta::SpeedButtonNextClick()
 {
-    if (m_started)
-        m_attempt.SpeedButtonNextClick();
+    if (!m_started)
+        return;
+    m_attempt.SpeedButtonNextClick();
+    keep();
 }
 
 void TFormRegimTesta::SpeedButton2Click()
 {
     if (!m_started)
         return;
-    if (const QObject *button = sender())
+    if (const QObject *button = sender()) {
         m_attempt.SpeedButton2Click(button->property("Tag").toInt());
+        keep();
+    }
 }
 
 void TFormRegimTesta::SpeedButtonEndTestClick()
@@ -275,11 +328,23 @@ void TFormRegimTesta::SpeedButtonEndTestClick()
                              QStringLiteral("Вы действительно хотите завершить тестирование ?"))
         != MessageBox::Answer::Yes)
         return;
+    endAndReport();
+}
+
+// Also the end of a kept attempt whose time ran out while it was interrupted.
+void TFormRegimTesta::endAndReport()
+{
+    if (m_ended)
+        return;
     m_attempt.endTest(m_registration.VxodFam, m_registration.VxodName, m_registration.VxodOtch,
                       QDateTime::currentDateTime());
     m_ended = true;
     FormOtchet = new TFormOtchet(m_attempt.rezult(), this);
+    if (const QString line = m_keeper ? m_keeper->reportLine() : QString(); !line.isEmpty())
+        FormOtchet->addReportLine(line);
     FormOtchet->exec();
+    if (m_keeper)
+        m_keeper->finish(!FormOtchet->resultsPath().isEmpty());
     MozhnoZakryt = true;
     done(QDialog::Accepted);
 }
@@ -298,6 +363,8 @@ void TFormRegimTesta::SpeedButtonHelpClick()
 void TFormRegimTesta::TimerTestTimer()
 {
     m_attempt.TimerTestTimer();
+    if (m_keeper)
+        m_keeper->ticked();
 }
 
 void TFormRegimTesta::reject()

@@ -2,9 +2,12 @@
 
 #include "Attempt.h"
 #include "AttemptDisplay.h"
+#include "Checkpoint.h"
 
 #include <QDialog>
 #include <QList>
+
+#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -14,6 +17,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
 class QWidget;
+class AttemptKeeper;
 class Ticker;
 class TFormOtchet;
 
@@ -30,9 +34,13 @@ struct Registration {
 class TFormRegimTesta : public QDialog, public AttemptDisplay {
     Q_OBJECT
 public:
-    TFormRegimTesta(const Registration &registration, QWidget *owner);
+    // continued is the checkpoint of an interrupted attempt that the student takes up.
+    TFormRegimTesta(const Registration &registration, QWidget *owner,
+                    const std::optional<TCheckpoint> &continued = std::nullopt);
 
     Attempt &attempt() { return m_attempt; }
+    // Keeps the attempt in its checkpoint from the first question on.
+    AttemptKeeper *keeper() const { return m_keeper; }
     // True once the student has ended the test and closed the report.
     bool attemptEnded() const { return m_ended; }
     // The client height that shows the rows of number buttons in use.
@@ -101,9 +109,14 @@ protected:
 private:
     void buildControls();
     void closeAfterFailedStart();
+    void startKeeping();
+    void keep();
+    void endAndReport();
 
     Registration m_registration;
+    std::optional<TCheckpoint> m_continued;
     Attempt m_attempt;
+    AttemptKeeper *m_keeper = nullptr;
     bool m_shown = false;
     bool m_started = false;
     bool m_ended = false;

@@ -1,11 +1,13 @@
 #include "Registraciy.h"
 
+#include "Continuation.h"
 #include "Cp1251.h"
 #include "FileDialog.h"
 #include "HelpWindow.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
+#include "RecordFile.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -125,13 +127,43 @@ void TFormVxod::ButtonNextClick()
         return;
     }
     m_registration = {file, EditFam->text(), EditName->text(), EditOtch->text()};
+    const std::optional<TCheckpoint> continued = offerContinuation();
 
     delete FormRegimTesta;
-    FormRegimTesta = new TFormRegimTesta(m_registration, this);
+    FormRegimTesta = new TFormRegimTesta(m_registration, this, continued);
     FormRegimTesta->exec();
     // A test that could not be started brings the names back for another file.
     if (FormRegimTesta->attemptEnded())
         close();
+}
+
+// The same student at the same test after a crash, a power cut or on another
+// computer: the kept attempt is offered, or ends at once when its time ran out.
+std::optional<TCheckpoint> TFormVxod::offerContinuation()
+{
+    const Registration &r = m_registration;
+    const continuation::Found found =
+        continuation::find(rezultDir(), r.VxodFam, r.VxodName, r.VxodOtch, r.VxodFile);
+    switch (found.kind) {
+    case continuation::Found::Kind::None:
+        return std::nullopt;
+    case continuation::Found::Kind::TimeUp:
+        MessageBox::messageOnScreen(continuation::timeUpText(found.cp));
+        return found.cp;
+    case continuation::Found::Kind::Offer:
+        break;
+    }
+    if (MessageBox::askYesNo(this, QStringLiteral("Прерванная попытка"),
+                             continuation::offerText(found.cp))
+        == MessageBox::Answer::Yes)
+        return found.cp;
+    try {
+        continuation::abandon(found.path, found.cp);
+    } catch (const FileError &) {
+        // The new attempt's checkpoint takes the place of the old one; the
+        // teacher then sees only the new attempt.
+    }
+    return std::nullopt;
 }
 
 void TFormVxod::ButtonExitClick()

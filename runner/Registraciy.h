@@ -40,5 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::optional<TCheckpoint> offerContinuation();
+
     Registration m_registration;
 };

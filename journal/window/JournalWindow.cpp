@@ -9,6 +9,7 @@
 #include "FileDialog.h"
 #include "GradesDialog.h"
 #include "HelpWindow.h"
+#include "InProgressPanel.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
 #include "Loader.h"
@@ -108,6 +109,9 @@ void JournalWindow::buildControls()
     Tabs->addTab(Analysis, QStringLiteral("Анализ вопросов"));
     Tabs->addTab(ChartsTab, QStringLiteral("Диаграммы"));
     Tabs->addTab(buildSkippedTab(), QStringLiteral("Пропущенные файлы"));
+    InProgressTab = new InProgressPanel(this);
+    Tabs->addTab(InProgressTab, QStringLiteral("Идут сейчас"));
+    connect(InProgressTab, &InProgressPanel::refreshed, this, &JournalWindow::inProgressRefreshed);
     connect(Tabs, &QTabWidget::currentChanged, this, &JournalWindow::refreshPanels);
     setCentralWidget(Tabs);
 
@@ -273,8 +277,8 @@ void JournalWindow::loadFinished()
     const QString currentFile = current.isValid() ? Model->attempt(Filter->mapToSource(current).row()).file : QString();
     const Sources read = sources();
     Model->setJournal(std::move(loaded.journal));
-    Skipped->setJournal(Model->journal());
-    Tabs->setTabText(3, QStringLiteral("Пропущенные файлы (%1)").arg(Skipped->rowCount()));
+    showSkipped();
+    InProgressTab->setFolders(read.resultFolders);
     ExportPlace::setReadFolders(read.resultFolders + read.testFolders);
     m_watcher->setRead(read, loaded.state);
     fillTestFilter();
@@ -284,6 +288,24 @@ void JournalWindow::loadFinished()
     ProgressLoad->hide();
     filterChanged();
     emit journalLoaded();
+}
+
+// The checkpoints that cannot be read are skipped files like any other.
+void JournalWindow::showSkipped()
+{
+    // A checkpoint is no result file: the panel tells what is wrong with one.
+    Journal shown = Model->journal();
+    shown.skipped.removeIf([](const SkippedFile &s) { return s.path.endsWith(QLatin1String(".chk")); });
+    shown.skipped += InProgressTab->inProgress().skipped;
+    Skipped->setJournal(shown);
+    Tabs->setTabText(3, QStringLiteral("Пропущенные файлы (%1)").arg(Skipped->rowCount()));
+}
+
+void JournalWindow::inProgressRefreshed()
+{
+    showSkipped();
+    Tabs->setTabText(Tabs->indexOf(InProgressTab),
+                     QStringLiteral("Идут сейчас (%1)").arg(InProgressTab->inProgress().attempts.size()));
 }
 
 void JournalWindow::fillTestFilter()

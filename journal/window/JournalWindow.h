@@ -10,6 +10,7 @@
 class AnalysisPanel;
 class AttemptDialog;
 class ChartsPanel;
+class InProgressPanel;
 class JournalFilter;
 class JournalModel;
 class QAction;
@@ -65,6 +66,7 @@ public:
     QTableView *TableSkipped;
     AnalysisPanel *Analysis;
     ChartsPanel *ChartsTab;
+    InProgressPanel *InProgressTab; // attempts in progress, apart from the journal
     QLabel *LabelStatus;
     QProgressBar *ProgressLoad;
     QToolButton *ButtonAdd;
@@ -93,6 +95,8 @@ private:
     QWidget *buildJournalTab();
     QWidget *buildSkippedTab();
     void loadFinished();
+    void showSkipped();
+    void inProgressRefreshed();
     void fillTestFilter();
     void fillRemoveMenu();
     void filterChanged();

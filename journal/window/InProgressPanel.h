@@ -1,0 +1,49 @@
+#pragma once
+
+#include "InProgress.h"
+
+#include <QFileSystemWatcher>
+#include <QFutureWatcher>
+#include <QWidget>
+
+class QLabel;
+class QTableView;
+class Ticker;
+class InProgressModel;
+
+// The attempts in progress in the results folders, apart from the journal:
+// who, which test, how far, the time left, the computer and the state. It
+// looks again when a folder changes and every few seconds, reading only the
+// checkpoints that lie directly in the folders.
+class InProgressPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int RefreshInterval = 3000; // ms
+
+    explicit InProgressPanel(QWidget *parent = nullptr);
+    ~InProgressPanel() override;
+
+    void setFolders(const QStringList &resultFolders);
+    // Reads the checkpoints again, off the window's thread.
+    void refresh();
+
+    const journal::InProgress &inProgress() const { return m_read; }
+    Ticker *ticker() const { return m_ticker; }
+
+    QTableView *TableInProgress;
+    QLabel *LabelInProgress;
+
+signals:
+    void refreshed(); // a reading finished and is shown
+
+private:
+    void readFinished();
+
+    QStringList m_folders;
+    journal::InProgress m_read;
+    InProgressModel *m_model;
+    QFileSystemWatcher m_watcher;
+    Ticker *m_ticker;
+    QFutureWatcher<journal::InProgress> m_reading;
+    bool m_again = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Attempt.h"
+#include "Checkpoint.h"
+
+#include <QString>
+
+// Whether a student who registers again takes up an interrupted attempt: the
+// checkpoint of the same three names at the same test (the same bytes), read
+// from the Rezult folder that every computer of the lab may share.
+namespace continuation {
+
+struct Found {
+    enum class Kind {
+        None,   // nothing kept, or nothing usable: a new attempt as always
+        Offer,  // time is left: the student is asked whether to continue
+        TimeUp  // the time ran out meanwhile: the attempt ends at once
+    };
+    Kind kind = Kind::None;
+    TCheckpoint cp{};
+    QString path;
+};
+
+// A damaged, foreign or future-version checkpoint, or a test that cannot be
+// read, is never an error here: it finds nothing.
+Found find(const QString &rezultDir, const QString &fam, const QString &name,
+           const QString &otch, const QString &testPath);
+
+// The question put to the student, and the message for a time that ran out.
+QString offerText(const TCheckpoint &cp);
+QString timeUpText(const TCheckpoint &cp);
+// The line the text report adds after its usual ones.
+QString reportLine(double interrupted, int continuations);
+
+// The student chose a new attempt: the checkpoint stays for the teacher,
+// marked abandoned under a name of its own. Throws FileError.
+void abandon(const QString &path, TCheckpoint cp);
+
+Attempt::Kept kept(const TCheckpoint &cp);
+
+} // namespace continuation

@@ -1,0 +1,108 @@
+#pragma once
+
+// The checkpoint of an attempt in progress: everything needed to continue it
+// after a crash or a power cut, kept in Rezult/ beside the results files. The
+// runner writes it; the journal reads it to show who is at work. It is never a
+// results file: its name ends in ".chk", it is 2552 bytes long, and it starts
+// with a magic and a version and ends with a checksum of all the bytes before.
+
+#include "Records.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+constexpr char CheckpointMagic[8] = {'L', 'A', 'B', 'A', 'T', 'T', 'C', 'H'};
+constexpr std::uint32_t CheckpointVersion = 1;
+constexpr int CheckpointDigestSize = 32; // SHA-256
+
+struct TCheckpoint {
+    char Magic[8];
+    std::uint32_t Version;
+    std::uint32_t Size;            // sizeof(TCheckpoint) of the version
+    std::uint64_t Serial;          // counts the writes of this attempt
+    ShortStr<255> Fam;             // the names as typed, Windows-1251
+    ShortStr<255> Name;
+    ShortStr<255> Otch;
+    ShortStr<255> TestFile;        // the test file's name, without its folder
+    ShortStr<30> NameTest;         // the test's own name
+    ShortStr<63> Computer;         // the computer the attempt was last kept on
+    std::uint8_t Abandoned;        // 1 when the student chose a new attempt instead
+    std::uint8_t TestDigest[CheckpointDigestSize]; // of the test record's bytes
+    std::int32_t Kol;
+    std::int32_t KolMin;
+    std::int32_t Tek;              // the current position
+    std::int32_t DanoOtvetov;      // the furthest position reached
+    std::int32_t Selected;         // the variant selected on screen, 1..4
+    std::int32_t Continuations;    // how often the attempt was continued
+    std::int32_t Poryadok[MaxQuestions]; // the draw: question at positions 1..Kol
+    TOtvet Otvety[MaxQuestions];   // the answers recorded, positions 1..DanoOtvetov
+    std::int64_t ClockSeconds;     // the time on the attempt's clock
+    double Started;                // date-time value: the first question shown
+    double Saved;                  // date-time value: this write
+    std::int64_t SavedUtcMs;       // the same moment, milliseconds since 1970 UTC
+    double Interrupted;            // the last interruption continued from, or 0
+    std::uint8_t Checksum[CheckpointDigestSize]; // SHA-256 of every byte before it
+};
+
+static_assert(sizeof(TCheckpoint) == 2552);
+static_assert(offsetof(TCheckpoint, Version) == 8);
+static_assert(offsetof(TCheckpoint, Serial) == 16);
+static_assert(offsetof(TCheckpoint, Fam) == 24);
+static_assert(offsetof(TCheckpoint, TestFile) == 792);
+static_assert(offsetof(TCheckpoint, NameTest) == 1048);
+static_assert(offsetof(TCheckpoint, Computer) == 1079);
+static_assert(offsetof(TCheckpoint, Abandoned) == 1143);
+static_assert(offsetof(TCheckpoint, TestDigest) == 1144);
+static_assert(offsetof(TCheckpoint, Kol) == 1176);
+static_assert(offsetof(TCheckpoint, Continuations) == 1196);
+static_assert(offsetof(TCheckpoint, Poryadok) == 1200);
+static_assert(offsetof(TCheckpoint, Otvety) == 1520);
+static_assert(offsetof(TCheckpoint, ClockSeconds) == 2480);
+static_assert(offsetof(TCheckpoint, SavedUtcMs) == 2504);
+static_assert(offsetof(TCheckpoint, Interrupted) == 2512);
+static_assert(offsetof(TCheckpoint, Checksum) == 2520);
+static_assert(sizeof(TCheckpoint) != sizeof(TRezult) && sizeof(TCheckpoint) != sizeof(TTest));
+static_assert(std::is_standard_layout_v<TCheckpoint> && std::is_trivially_copyable_v<TCheckpoint>);
+
+namespace checkpoint {
+
+inline const QString Extension = QStringLiteral(".chk");
+
+// The digest of the test record's bytes: two files with the same bytes are the same test.
+QByteArray testDigest(const TTest &test);
+
+// The file name of the attempt of these three names at this test, the same on
+// every computer: the surname in small letters for the teacher, then a digest
+// of the names (as the checkpoint keeps them, blanks and letter case aside) and
+// of the test.
+QString fileName(const QString &fam, const QString &name, const QString &otch,
+                 const QByteArray &testDigest);
+// The name an abandoned checkpoint moves to: never taken by a new attempt.
+QString abandonedFileName(const TCheckpoint &cp);
+
+// The bytes to write, the magic, version, size and checksum filled in.
+QByteArray encode(TCheckpoint cp);
+
+enum class Status { Ok, Unreadable, NotCheckpoint, FutureVersion, Damaged, Foreign };
+
+struct Read {
+    Status status = Status::Unreadable;
+    TCheckpoint cp{};
+    QString reason; // in Russian, for the teacher; empty when Ok
+};
+
+// Checks everything: the magic, version, size, checksum, the values, and that
+// the file's name belongs to the names and the test inside it.
+Read decode(const QByteArray &bytes, const QString &fileName);
+Read readFile(const QString &path);
+
+// Seconds left on the clock; 0 or less when the time is up.
+qint64 secondsLeft(const TCheckpoint &cp);
+QDateTime savedLocal(const TCheckpoint &cp);
+
+} // namespace checkpoint

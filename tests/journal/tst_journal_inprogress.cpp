@@ -1,0 +1,220 @@
+// The attempts in progress that the journal shows from the runner's
+// checkpoints, apart from the finished attempts.
+
+#include "Checkpoint.h"
+#include "DateTimeValue.h"
+#include "InProgress.h"
+#include "InProgressPanel.h"
+#include "JournalModel.h"
+#include "JournalSettings.h"
+#include "MessageBox.h"
+#include "ProgramDir.h"
+#include "SkippedModel.h"
+#include "Ticker.h"
+#include "WindowFixture.h"
+
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+using namespace journal;
+
+namespace {
+
+const QDateTime Now(QDate(2026, 12, 16), QTime(9, 30, 0), Qt::UTC);
+
+struct Kept {
+    QString fam;
+    qint64 ageSeconds;  // how long ago it was written
+    qint64 clock;       // seconds on the attempt's clock
+    bool abandoned = false;
+    QDateTime now = Now;
+};
+
+TCheckpoint checkpointOf(const Kept &k)
+{
+    const TTest test = chemistry();
+    TCheckpoint cp;
+    std::memset(&cp, 0, sizeof cp);
+    cp.Fam.assign(k.fam);
+    cp.Name.assign(QStringLiteral("Ольга"));
+    cp.Otch.assign(QStringLiteral("Ивановна"));
+    cp.TestFile.assign(QStringLiteral("chem.tst"));
+    cp.NameTest.assign(QStringLiteral("Химия"));
+    cp.Computer.assign(QStringLiteral("kab12-pc0") + QString::number(k.fam.size() % 10));
+    const QByteArray digest = checkpoint::testDigest(test);
+    std::memcpy(cp.TestDigest, digest.constData(), CheckpointDigestSize);
+    cp.Kol = 4;
+    cp.KolMin = 10;
+    cp.Tek = 2;
+    cp.DanoOtvetov = 3;
+    cp.Selected = 1;
+    for (int p = 0; p < 4; ++p)
+        cp.Poryadok[p] = p + 1;
+    cp.ClockSeconds = k.clock;
+    cp.Abandoned = k.abandoned;
+    const QDateTime saved = k.now.addSecs(-k.ageSeconds);
+    cp.Started = toDateTimeValue(saved.toLocalTime().addSecs(-k.clock));
+    cp.Saved = toDateTimeValue(saved.toLocalTime());
+    cp.SavedUtcMs = saved.toMSecsSinceEpoch();
+    return cp;
+}
+
+QString nameOf(const TCheckpoint &cp)
+{
+    return cp.Abandoned ? checkpoint::abandonedFileName(cp)
+                        : checkpoint::fileName(cp.Fam.text(), cp.Name.text(), cp.Otch.text(),
+                                               QByteArray(reinterpret_cast<const char *>(cp.TestDigest),
+                                                          CheckpointDigestSize));
+}
+
+// The checkpoint in the folder, its time of change as old as its own moment.
+// It takes its name whole, as the runner's writes do.
+QString put(const QString &folder, const Kept &k)
+{
+    const TCheckpoint cp = checkpointOf(k);
+    const QString path = folder + QLatin1Char('/') + nameOf(cp);
+    const QString part = path + QStringLiteral(".part");
+    writeFile(part, checkpoint::encode(cp));
+    QFile file(part);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setFileTime(k.now.addSecs(-k.ageSeconds), QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of %s", qPrintable(part));
+    file.close();
+    if (!QFile::rename(part, path))
+        qFatal("cannot name %s", qPrintable(path));
+    return path;
+}
+
+QStringList rowsOf(const QTableView *table)
+{
+    QStringList rows;
+    const QAbstractItemModel *m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount() - 1; ++c) // all but the moment written
+            cells << m->index(r, c).data().toString();
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestJournalInProgress : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void statesAndSkippedCheckpoints();
+    void windowShowsThemApartAndFollowsChanges();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestJournalInProgress::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+    QStandardPaths::setTestModeEnabled(true);
+    Ticker::setManualForTests(true);
+}
+
+void TestJournalInProgress::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    setProgramDirForTests(m_dir->path());
+    makeProgramFolders(m_dir->path());
+    JournalSettings::setFileForTests(m_dir->filePath("settings.ini"));
+    MessageBox::setTestMode(true);
+    writeClassFolder(m_dir->path());
+}
+
+void TestJournalInProgress::statesAndSkippedCheckpoints()
+{
+    const QString rezult = rezultDir();
+    put(rezult, {QStringLiteral("Белова"), 20, 125});                // written 20 s ago
+    put(rezult, {QStringLiteral("Авдеева"), 61, 300});              // a minute and a second ago
+    put(rezult, {QStringLiteral("Волкова"), 3600, 600});            // its time is up
+    put(rezult, {QStringLiteral("Гусева"), 30, 40, true});          // begun anew
+    put(rezult + QStringLiteral("/старые"), {QStringLiteral("Дьякова"), 20, 10}); // not at the top
+    const QString damaged = put(rezult, {QStringLiteral("Егорова"), 20, 10});
+    QByteArray bytes = fileBytes(damaged);
+    bytes[2000] = char(bytes.at(2000) ^ 1);
+    writeFile(damaged, bytes);
+    const QString future = put(rezult, {QStringLiteral("Жукова"), 20, 10});
+    bytes = fileBytes(future);
+    bytes[8] = 7;
+    writeFile(future, bytes);
+    const QString foreign = rezult + QStringLiteral("/копия.chk");
+    QVERIFY(QFile::copy(put(rezult, {QStringLiteral("Зайцева"), 20, 10}), foreign));
+    writeFile(rezult + QStringLiteral("/заметки.chk"), "не попытка");
+
+    const InProgress read = readInProgress({rezult}, Now);
+    QStringList shown;
+    for (const InProgressAttempt &a : read.attempts)
+        shown << QStringLiteral("%1 %2 %3/%4 %5 %6").arg(a.fam, stateText(a.state)).arg(a.answered).arg(a.kol)
+                     .arg(timeLeftText(a.secondsLeft), a.testName);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Белова идёт 3/4 7:55 Химия"),
+                                 QStringLiteral("Зайцева идёт 3/4 9:50 Химия"),
+                                 QStringLiteral("Авдеева прервана 3/4 5:00 Химия"),
+                                 QStringLiteral("Волкова прервана 3/4 время истекло Химия"),
+                                 QStringLiteral("Гусева брошена 3/4 9:20 Химия")}));
+    QCOMPARE(read.attempts.first().computer, QStringLiteral("kab12-pc06"));
+
+    QMap<QString, QString> reasons;
+    for (const SkippedFile &s : read.skipped)
+        reasons.insert(QFileInfo(s.path).fileName(), s.reason);
+    QCOMPARE(reasons.size(), 4);
+    QVERIFY(reasons.value(QFileInfo(damaged).fileName()).contains(QStringLiteral("повреждён")));
+    QVERIFY(reasons.value(QFileInfo(future).fileName()).contains(QStringLiteral("более новой версией")));
+    QVERIFY(reasons.value(QStringLiteral("копия.chk")).startsWith(QStringLiteral("чужой")));
+    QVERIFY(reasons.value(QStringLiteral("заметки.chk")).startsWith(QStringLiteral("не файл прерванной попытки")));
+}
+
+void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
+{
+    const QString damaged = put(rezultDir(), {QStringLiteral("Егорова"), 20, 10});
+    writeFile(damaged, fileBytes(damaged).left(100));
+    JournalWindow w;
+    QSignalSpy refreshed(w.InProgressTab, &InProgressPanel::refreshed);
+    QTRY_VERIFY(!w.isLoading());
+    QTRY_VERIFY(!refreshed.isEmpty());
+    QCOMPARE(w.Model->rowCount(), 3); // the three finished attempts of the class folder
+    QCOMPARE(w.InProgressTab->TableInProgress->model()->rowCount(), 0);
+
+    // A student at work appears within one look at the folder, apart from the journal.
+    refreshed.clear();
+    const QString path = put(rezultDir(), {QStringLiteral("Белова"), 0, 125, false, QDateTime::currentDateTimeUtc()});
+    QVERIFY(refreshed.wait(10000)); // told by the folder's watcher
+    QTRY_COMPARE(rowsOf(w.InProgressTab->TableInProgress),
+             QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | идёт")});
+    QCOMPARE(w.Tabs->tabText(w.Tabs->indexOf(w.InProgressTab)), QStringLiteral("Идут сейчас (1)"));
+    QTRY_VERIFY(!w.isLoading());
+    QCOMPARE(w.Model->rowCount(), 3); // never a finished attempt, never in marks or exports
+    // The damaged checkpoint is skipped with its own reason, once.
+    QStringList skipped;
+    for (int r = 0; r < w.Skipped->rowCount(); ++r)
+        skipped << w.Skipped->index(r, SkippedModel::File).data().toString() + QStringLiteral(": ")
+                       + w.Skipped->index(r, SkippedModel::Reason).data().toString();
+    QCOMPARE(skipped.filter(QStringLiteral(".chk")),
+             QStringList{QDir::toNativeSeparators(damaged) + QStringLiteral(": файл попытки повреждён: длина 100 байт вместо 2552")});
+
+    // The student chooses a new attempt: the old one turns abandoned at the next look.
+    QVERIFY(QFile::remove(path));
+    put(rezultDir(), {QStringLiteral("Белова"), 0, 125, true, QDateTime::currentDateTimeUtc()});
+    refreshed.clear();
+    emit w.InProgressTab->ticker()->timeout();
+    QVERIFY(refreshed.wait(10000));
+    QTRY_COMPARE(rowsOf(w.InProgressTab->TableInProgress),
+                 QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | брошена")});
+    setProgramDirForTests(QString());
+}
+
+QTEST_MAIN(TestJournalInProgress)
+#include "tst_journal_inprogress.moc"

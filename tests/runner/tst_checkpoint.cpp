@@ -1,0 +1,506 @@
+#include "AttemptKeeper.h"
+#include "Checkpoint.h"
+#include "CheckpointSummary.h"
+#include "Continuation.h"
+#include "Cp1251.h"
+#include "DateTimeValue.h"
+#include "FileBytes.h"
+#include "FileDialog.h"
+#include "FileSizeLimit.h"
+#include "MessageBox.h"
+#include "Otchet.h"
+#include "ProgramDir.h"
+#include "RecordingDisplay.h"
+#include "RegimTesta.h"
+#include "Registraciy.h"
+#include "TestFiles.h"
+#include "Ticker.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstring>
+
+using MessageBox::Answer;
+
+namespace {
+
+const QString Fam = QStringLiteral("Орлова");
+const QString Name = QStringLiteral("Мария");
+const QString Otch = QStringLiteral("Петровна");
+
+// A kept attempt of Орлова at the test: 6 of 8 positions, position 3 the current
+// one with variant 2 selected, answers at 1 and 2, the clock at `seconds`.
+TCheckpoint keptAttempt(const TTest &test, qint64 seconds)
+{
+    TCheckpoint cp;
+    std::memset(&cp, 0, sizeof cp);
+    cp.Serial = 41;
+    cp.Fam.assign(Fam);
+    cp.Name.assign(Name);
+    cp.Otch.assign(Otch);
+    cp.TestFile.assign(QStringLiteral("t.tst"));
+    cp.NameTest = test.NameTest;
+    cp.Computer.assign(QStringLiteral("kab12-pc07"));
+    const QByteArray digest = checkpoint::testDigest(test);
+    std::memcpy(cp.TestDigest, digest.constData(), CheckpointDigestSize);
+    cp.Kol = test.Kol;
+    cp.KolMin = test.KolMin;
+    const int order[] = {7, 2, 9, 4, 1, 10, 3, 5};
+    for (int p = 0; p < cp.Kol; ++p)
+        cp.Poryadok[p] = order[p];
+    cp.Tek = 3;
+    cp.DanoOtvetov = 3;
+    cp.Selected = 2;
+    cp.Otvety[0] = {7, rightAnswer(7), 1, {}};
+    cp.Otvety[1] = {2, 1, rightAnswer(2) == 1, {}};
+    cp.ClockSeconds = seconds;
+    cp.Started = toDateTimeValue(QDateTime(QDate(2026, 12, 16), QTime(9, 0, 0)));
+    cp.Saved = toDateTimeValue(QDateTime(QDate(2026, 12, 16), QTime(9, 12, 5)));
+    cp.SavedUtcMs = QDateTime(QDate(2026, 12, 16), QTime(9, 12, 5)).toMSecsSinceEpoch();
+    return cp;
+}
+
+} // namespace
+
+class TestCheckpoint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTripAndForm();
+    void nameIsTheSameOnEveryComputer();
+    void damagedForeignOrFuture_data();
+    void damagedForeignOrFuture();
+    void cutWriteLeavesThePreviousWhole();
+    void onlyTheLatestWaitingBytesAreWritten();
+    void keptAfterEveryMoveAndEvery15Seconds();
+    void continuedWithYes();
+    void newAttemptWithNo();
+    void timeRanOutWhileInterrupted();
+    void damagedCheckpointIsIgnored();
+    void folderThatRefusesTheCheckpointIsToldOnce();
+
+private:
+    QString writeTestFile(const TTest &t);
+    void putCheckpoint(const TCheckpoint &cp);
+    // Registers Орлова for the test; `during` runs inside the testing window.
+    void registerAndRun(const std::function<void(TFormRegimTesta *)> &during,
+                        const QString &fam = Fam);
+    QString textReport() const;
+
+    QTemporaryDir m_dir;
+    TTest m_test = sampleTest(10, 8, 10);
+};
+
+void TestCheckpoint::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
+    Ticker::setManualForTests(true);
+}
+
+void TestCheckpoint::init()
+{
+    QVERIFY(m_dir.isValid());
+    setProgramDirForTests(m_dir.path());
+    makeProgramFolders(m_dir.path());
+    MessageBox::setTestMode(true);
+    FileDialog::setTestMode(true);
+}
+
+void TestCheckpoint::cleanup()
+{
+    MessageBox::takeShown();
+    setProgramDirForTests(QString());
+    QDir(m_dir.path()).removeRecursively();
+    QDir().mkpath(m_dir.path());
+}
+
+QString TestCheckpoint::writeTestFile(const TTest &t)
+{
+    const QString path = m_dir.filePath(QStringLiteral("Tests/t.tst"));
+    writeTest(path, t);
+    return path;
+}
+
+void TestCheckpoint::putCheckpoint(const TCheckpoint &cp)
+{
+    replaceFile(rezultDir() + QLatin1Char('/')
+                    + checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test)),
+                checkpoint::encode(cp));
+}
+
+void TestCheckpoint::registerAndRun(const std::function<void(TFormRegimTesta *)> &during,
+                                    const QString &fam)
+{
+    TFormVxod w;
+    w.show();
+    w.EditFam->setText(fam);
+    w.EditName->setText(Name);
+    w.EditOtch->setText(Otch);
+    FileDialog::setNextFileName(writeTestFile(m_test));
+    QTimer::singleShot(0, this, [&] {
+        TFormRegimTesta *t = w.FormRegimTesta;
+        QVERIFY(t && t->isVisible());
+        during(t);
+    });
+    QTest::mouseClick(w.ButtonNext, Qt::LeftButton);
+}
+
+QString TestCheckpoint::textReport() const
+{
+    const QStringList reports =
+        QDir(m_dir.path()).entryList({QStringLiteral("Rezult_*.txt")}, QDir::Files);
+    return reports.size() == 1 ? Cp1251::decode(fileBytes(m_dir.filePath(reports.first())))
+                               : QString();
+}
+
+void TestCheckpoint::roundTripAndForm()
+{
+    const TCheckpoint cp = keptAttempt(m_test, 125);
+    const QByteArray bytes = checkpoint::encode(cp);
+    QCOMPARE(bytes.size(), 2552); // never taken for a 1088-byte results file
+    QCOMPARE(bytes.left(8), QByteArray("LABATTCH"));
+    QCOMPARE(bytes.mid(8, 4), QByteArray("\x01\x00\x00\x00", 4));
+    const QString name = checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
+    QVERIFY(name.startsWith(QStringLiteral("орлова_")) && name.endsWith(QStringLiteral(".chk")));
+    const checkpoint::Read read = checkpoint::decode(bytes, name);
+    QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
+    QCOMPARE(checkpointSummary(read.cp), checkpointSummary(cp));
+    QCOMPARE(read.cp.Computer.text(), QStringLiteral("kab12-pc07"));
+    QCOMPARE(checkpoint::secondsLeft(read.cp), 600 - 125);
+}
+
+void TestCheckpoint::nameIsTheSameOnEveryComputer()
+{
+    const QByteArray digest = checkpoint::testDigest(m_test);
+    const QString name = checkpoint::fileName(Fam, Name, Otch, digest);
+    // Typed again, with other blanks and letter case: the same attempt.
+    QCOMPARE(checkpoint::fileName(QStringLiteral(" орлова "), QStringLiteral("МАРИЯ"),
+                                  QStringLiteral("Петровна  "), digest),
+             name);
+    // Another student, another patronymic, another test: another file.
+    TTest other = m_test;
+    other.vopros(1).PravOtvet = other.vopros(1).PravOtvet % 4 + 1;
+    const QStringList others{
+        checkpoint::fileName(Fam, QStringLiteral("Анна"), Otch, digest),
+        checkpoint::fileName(Fam, Name, QStringLiteral("Павловна"), digest),
+        checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(other)),
+        // The parts are kept apart: "Орлова Мария" + "" is not "Орлова" + "Мария".
+        checkpoint::fileName(Fam, Name + Otch, QString(), digest)};
+    for (const QString &o : others)
+        QVERIFY2(o != name, qPrintable(o));
+}
+
+void TestCheckpoint::damagedForeignOrFuture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+
+    const QString name = checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
+    const TCheckpoint cp = keptAttempt(m_test, 60);
+    const QByteArray good = checkpoint::encode(cp);
+    const auto withByte = [&](int at, char value) {
+        QByteArray b = good;
+        b[at] = value;
+        return b;
+    };
+    QTest::newRow("empty") << QByteArray() << name << int(checkpoint::Status::NotCheckpoint) << "подпись";
+    QTest::newRow("results file")
+        << QByteArray(1088, '\0') << name << int(checkpoint::Status::NotCheckpoint) << "подпись";
+    for (const int length : {12, 1000, 2520, 2551})
+        QTest::addRow("cut at %d", length) << good.left(length) << name
+                                           << int(checkpoint::Status::Damaged) << "длина";
+    QTest::newRow("a byte more") << good + 'x' << name << int(checkpoint::Status::Damaged) << "длина";
+    for (const int at : {30, 1200, 1600, 2485, 2540})
+        QTest::addRow("byte %d changed", at) << withByte(at, char(good.at(at) ^ 0x10)) << name
+                                             << int(checkpoint::Status::Damaged) << "контрольная сумма";
+    QTest::newRow("version 2") << withByte(8, 2) << name << int(checkpoint::Status::FutureVersion)
+                               << "более новой версией";
+    TCheckpoint badTek = cp;
+    badTek.Tek = 9;
+    QTest::newRow("position past the draw") << checkpoint::encode(badTek) << name
+                                            << int(checkpoint::Status::Damaged) << "номер текущего";
+    TCheckpoint twice = cp;
+    twice.Poryadok[1] = twice.Poryadok[0];
+    QTest::newRow("question drawn twice") << checkpoint::encode(twice) << name
+                                          << int(checkpoint::Status::Damaged) << "порядок";
+    QTest::newRow("another student's name")
+        << good << checkpoint::fileName(QStringLiteral("Иванов"), Name, Otch, checkpoint::testDigest(m_test))
+        << int(checkpoint::Status::Foreign) << "чужой";
+}
+
+void TestCheckpoint::damagedForeignOrFuture()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fileName);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    const checkpoint::Read read = checkpoint::decode(bytes, fileName);
+    QCOMPARE(int(read.status), status);
+    QVERIFY2(read.reason.contains(reason), qPrintable(read.reason));
+
+    // The runner then offers nothing and a new attempt starts as always.
+    writeBytes(rezultDir() + QLatin1Char('/') + fileName, bytes);
+    const QString test = writeTestFile(m_test);
+    QCOMPARE(continuation::find(rezultDir(), Fam, Name, Otch, test).kind,
+             continuation::Found::Kind::None);
+}
+
+void TestCheckpoint::cutWriteLeavesThePreviousWhole()
+{
+    const QString path = rezultDir() + QStringLiteral("/cut.chk");
+    TCheckpoint before = keptAttempt(m_test, 30);
+    replaceFile(path, checkpoint::encode(before));
+    TCheckpoint after = before;
+    after.Tek = 3;
+    after.ClockSeconds = 45;
+    after.Serial = 42;
+    const QByteArray newer = checkpoint::encode(after);
+    // Every length the new bytes can be cut at, by a file-size limit as a full
+    // disk would: each write fails, and the previous checkpoint stays whole.
+    for (int limit = 0; limit < newer.size(); limit += (limit < 16 || limit > 2500 ? 1 : 37)) {
+        {
+            FileSizeLimit cut{rlim_t(limit)};
+            QVERIFY(cut.isSet());
+            QVERIFY_THROWS_EXCEPTION(FileError, replaceFile(path, newer));
+        }
+        QCOMPARE(fileBytes(path), checkpoint::encode(before));
+    }
+    QCOMPARE(QDir(rezultDir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cut.chk")});
+    replaceFile(path, newer);
+    QCOMPARE(fileBytes(path), newer);
+}
+
+void TestCheckpoint::onlyTheLatestWaitingBytesAreWritten()
+{
+    QSemaphore entered, release;
+    QList<QByteArray> written;
+    std::mutex mutex;
+    CheckpointWriter writer(QStringLiteral("unused"), [&](const QString &, const QByteArray &bytes) {
+        entered.release();
+        release.acquire();
+        std::lock_guard lock(mutex);
+        written << bytes;
+    });
+    writer.submit(1, "first");
+    entered.acquire(); // the first write runs and hangs, as on a slow share
+    writer.submit(2, "second");
+    writer.submit(3, "third");
+    writer.submit(4, "fourth");
+    release.release(2);
+    writer.flush();
+    QCOMPARE(written, (QList<QByteArray>{"first", "fourth"}));
+    writer.stop();
+    writer.submit(5, "after the end");
+    writer.flush();
+    QCOMPARE(written.size(), 2);
+}
+
+void TestCheckpoint::keptAfterEveryMoveAndEvery15Seconds()
+{
+    auto w = std::make_unique<TFormRegimTesta>(
+        Registration{writeTestFile(m_test), Fam, Name, Otch}, nullptr);
+    w->show();
+    AttemptKeeper *keeper = w->keeper();
+    QVERIFY(keeper);
+    const auto onDisk = [&] {
+        keeper->flush();
+        const checkpoint::Read read = checkpoint::readFile(keeper->path());
+        return read.status == checkpoint::Status::Ok ? checkpointSummary(read.cp) : read.reason;
+    };
+    const auto now = [&] { return checkpointSummary(keeper->snapshot()); };
+    QCOMPARE(onDisk(), now()); // from the first question on
+    QTest::mouseClick(w->RadioButtonVar[2], Qt::LeftButton);
+    QCOMPARE(onDisk(), now());
+    QTest::mouseClick(w->SpeedButtonNext, Qt::LeftButton);
+    QCOMPARE(onDisk(), now());
+    QVERIFY(onDisk().contains(QStringLiteral("tek=2 dano=2 sel=3")));
+    QTest::mouseClick(w->SpeedButton[0], Qt::LeftButton);
+    QCOMPARE(onDisk(), now());
+    const QString afterMoves = onDisk();
+    for (int tick = 1; tick <= 14; ++tick)
+        w->TimerTestTimer();
+    QCOMPARE(onDisk(), afterMoves); // ticks between the 15th seconds write nothing
+    w->TimerTestTimer();
+    QVERIFY(onDisk().contains(QStringLiteral(" sec=15 ")));
+    QCOMPARE(onDisk(), now());
+}
+
+void TestCheckpoint::continuedWithYes()
+{
+    const TCheckpoint cp = keptAttempt(m_test, 8 * 60 + 20); // 1 min 40 s left
+    putCheckpoint(cp);
+    QString summary;
+    MessageBox::setNextAnswer(Answer::Yes); // continue
+    registerAndRun([&](TFormRegimTesta *t) {
+        Attempt &a = t->attempt();
+        summary = checkpointSummary(t->keeper()->snapshot());
+        QCOMPARE(t->EditTime->text(), QStringLiteral("0 : 8 : 20"));
+        QVERIFY(t->RadioButtonVar[1]->isChecked());
+        QCOMPARE(t->MemoVopros->toPlainText(), QStringLiteral("Вопрос 9"));
+        QCOMPARE(t->EditTekNomerVopros->text(), QStringLiteral("Дано ответов: 3"));
+        QVERIFY(t->SpeedButton[2]->font().bold() && !t->SpeedButton[0]->font().bold());
+        QVERIFY(t->TimerTest->isActive());
+        t->TimerTestTimer(); // 0:8:21
+        QTest::mouseClick(t->RadioButtonVar[rightAnswer(9) - 1], Qt::LeftButton);
+        QCOMPARE(a.poryadok(4), 4);
+        MessageBox::setNextAnswer(Answer::Yes);
+        QTimer::singleShot(0, this, [t] { QTest::mouseClick(t->FormOtchet->ButtonExit, Qt::LeftButton); });
+        QTest::mouseClick(t->SpeedButtonEndTest, Qt::LeftButton);
+    }, QStringLiteral("ОРЛОВА ")); // typed otherwise this time: the same student
+    QCOMPARE(summary, checkpointSummary(cp));
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.first().kind, MessageBox::Kind::YesNo);
+    QCOMPARE(shown.first().caption, QStringLiteral("Прерванная попытка"));
+    QCOMPARE(shown.first().text,
+             QStringLiteral("Вы уже начинали этот тест, и попытка была прервана 16.12.2026 в 09:12:05.\n"
+                            "Дано ответов: 3 из 8. Осталось времени: 1 мин 40 с.\n\n"
+                            "Продолжить эту попытку? Если ответить «Нет», тест начнётся заново."));
+
+    // The results file: the kept answers, the one given after, the clock's time.
+    const QStringList files = QDir(rezultDir()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files.size(), 1); // the checkpoint is gone once the results are on disk
+    const QByteArray bytes = fileBytes(rezultDir() + QLatin1Char('/') + files.first());
+    QCOMPARE(bytes.size(), 1088);
+    TRezult r;
+    std::memcpy(&r, bytes.constData(), sizeof r);
+    QCOMPARE(r.DanoOtvetov, 3);
+    QCOMPARE(r.otvet(1).Otvet, cp.Otvety[0].Otvet);
+    QCOMPARE(r.otvet(2).NomerVoprosa, 2);
+    QCOMPARE(r.otvet(3).NomerVoprosa, 9);
+    QCOMPARE(r.otvet(3).Verno, 1);
+    QCOMPARE(r.Vremya, durationValue(0, 8, 21));
+    QVERIFY2(textReport().endsWith(QStringLiteral(
+                 "Оценка правильных ответов (%%) = %1\r\n"
+                 "Попытка продолжена после перерыва: прервана 16.12.2026 в 09:12:05.\r\n")
+                                       .arg(QStringLiteral("66,67 %"))),
+             qPrintable(textReport()));
+}
+
+void TestCheckpoint::newAttemptWithNo()
+{
+    const TCheckpoint cp = keptAttempt(m_test, 100);
+    putCheckpoint(cp);
+    QString live;
+    MessageBox::setNextAnswer(Answer::No);
+    registerAndRun([&](TFormRegimTesta *t) {
+        QCOMPARE(t->attempt().Tek, 1);
+        QCOMPARE(t->EditTime->text(), QString()); // a new clock
+        t->keeper()->flush();
+        live = t->keeper()->path();
+        const checkpoint::Read read = checkpoint::readFile(live);
+        QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
+        QCOMPARE(read.cp.Abandoned, 0);
+        QCOMPARE(read.cp.DanoOtvetov, 1);
+        QCOMPARE(read.cp.Continuations, 0);
+        t->MozhnoZakryt = true; // leave without a report
+        t->reject();
+    });
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    // The old attempt stays for the teacher, marked abandoned, beside the new one.
+    const QStringList chk = QDir(rezultDir()).entryList({QStringLiteral("*.chk")}, QDir::Files);
+    QCOMPARE(chk.size(), 2);
+    const QString abandoned = chk.at(0) == QFileInfo(live).fileName() ? chk.at(1) : chk.at(0);
+    QVERIFY(abandoned.contains(QStringLiteral("_брошена_")));
+    const checkpoint::Read read = checkpoint::readFile(rezultDir() + QLatin1Char('/') + abandoned);
+    QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
+    QCOMPARE(read.cp.Abandoned, 1);
+    TCheckpoint expected = cp;
+    QCOMPARE(checkpointSummary(read.cp), checkpointSummary(expected));
+    // Registering again finds the new attempt, never the abandoned one.
+    const continuation::Found found =
+        continuation::find(rezultDir(), Fam, Name, Otch, m_dir.filePath(QStringLiteral("Tests/t.tst")));
+    QCOMPARE(found.kind, continuation::Found::Kind::Offer);
+    QCOMPARE(found.cp.ClockSeconds, 0);
+}
+
+void TestCheckpoint::timeRanOutWhileInterrupted()
+{
+    const TCheckpoint cp = keptAttempt(m_test, 10 * 60); // all 10 minutes used
+    putCheckpoint(cp);
+    bool ranOut = false;
+    QTimer closer;
+    registerAndRun([&](TFormRegimTesta *t) {
+        // The window ends the attempt by itself, straight to the report.
+        connect(&closer, &QTimer::timeout, this, [&ranOut, t] {
+            if (t->FormOtchet && t->FormOtchet->isVisible() && !ranOut) {
+                ranOut = true;
+                QTest::mouseClick(t->FormOtchet->ButtonExit, Qt::LeftButton);
+            }
+        });
+        closer.start(0);
+    });
+    QVERIFY(ranOut);
+    // Told once, at registration; no confirmation is asked.
+    QCOMPARE(MessageBox::takeShownTexts(),
+             QStringList{QStringLiteral("Вы уже начинали этот тест, и попытка была прервана 16.12.2026 в 09:12:05. "
+                                        "Время на неё истекло, поэтому она завершается с сохранёнными ответами "
+                                        "(дано ответов: 3 из 8).")});
+    const QStringList files = QDir(rezultDir()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files.size(), 1);
+    const QByteArray bytes = fileBytes(rezultDir() + QLatin1Char('/') + files.first());
+    QCOMPARE(bytes.size(), 1088);
+    TRezult r;
+    std::memcpy(&r, bytes.constData(), sizeof r);
+    QCOMPARE(r.DanoOtvetov, 3);
+    QCOMPARE(r.otvet(1).NomerVoprosa, 7);
+    QCOMPARE(r.otvet(1).Otvet, rightAnswer(7));
+    QCOMPARE(r.otvet(2).NomerVoprosa, 2);
+    QCOMPARE(r.otvet(3).NomerVoprosa, 9);
+    QCOMPARE(r.otvet(3).Otvet, 2); // the selection kept at the current position
+    QCOMPARE(r.Vremya, durationValue(0, 10, 0));
+    QVERIFY(textReport().contains(QStringLiteral("Попытка продолжена после перерыва: прервана 16.12.2026 в 09:12:05.")));
+}
+
+void TestCheckpoint::damagedCheckpointIsIgnored()
+{
+    QByteArray bytes = checkpoint::encode(keptAttempt(m_test, 100));
+    bytes[1300] = char(bytes.at(1300) + 1);
+    writeBytes(rezultDir() + QLatin1Char('/')
+                   + checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test)),
+               bytes);
+    registerAndRun([&](TFormRegimTesta *t) {
+        QCOMPARE(t->EditTime->text(), QString()); // a new attempt, no question asked
+        QCOMPARE(t->attempt().DanoOtvetov, 1);
+        t->keeper()->flush();
+        QCOMPARE(checkpoint::readFile(t->keeper()->path()).status, checkpoint::Status::Ok);
+        t->MozhnoZakryt = true;
+        t->reject();
+    });
+    QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestCheckpoint::folderThatRefusesTheCheckpointIsToldOnce()
+{
+    QVERIFY(QDir(rezultDir()).removeRecursively());
+    auto w = std::make_unique<TFormRegimTesta>(
+        Registration{writeTestFile(m_test), Fam, Name, Otch}, nullptr);
+    w->show();
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(w->SpeedButtonNext, Qt::LeftButton);
+        w->keeper()->flush();
+        QCoreApplication::processEvents();
+    }
+    const QStringList shown = MessageBox::takeShownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(QStringLiteral("Ход тестирования не сохраняется в папке «"))
+                 && shown.first().contains(QStringLiteral("Invalid filename. Тестирование продолжается")),
+             qPrintable(shown.first()));
+    QCOMPARE(w->attempt().Tek, 4); // the attempt goes on
+}
+
+QTEST_MAIN(TestCheckpoint)
+#include "tst_checkpoint.moc"
