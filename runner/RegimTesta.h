@@ -2,10 +2,14 @@
 
 #include "Attempt.h"
 #include "AttemptDisplay.h"
+#include "PictureCache.h"
+#include "PictureLabel.h"
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
+class EnlargedPicture;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -47,7 +51,7 @@ public:
     QLineEdit *EditTimerEndTest;
     QGroupBox *GroupBox1;
     QPlainTextEdit *MemoVopros;
-    QLabel *ImageVopros;
+    PictureLabel *ImageVopros;
     QGroupBox *GroupBox2;
     QRadioButton *RadioButtonVar[4];
     QPlainTextEdit *MemoVariant[4];
@@ -64,6 +68,7 @@ public:
     QAction *N3;
     Ticker *TimerTest;
     TFormOtchet *FormOtchet = nullptr;
+    QPointer<EnlargedPicture> FormPicture; // the enlarged picture while it is open
 
 public slots:
     void FormShow();
@@ -73,6 +78,7 @@ public slots:
     void SpeedButtonEndTestClick();
     void N3Click();
     void SpeedButtonHelpClick();
+    void ImageVoprosClick();
     void TimerTestTimer();
     void reject() override;
 
@@ -107,4 +113,6 @@ private:
     bool m_shown = false;
     bool m_started = false;
     bool m_ended = false;
+    PictureCache m_pictures;
+    QString m_picturePath; // the picture on show, for enlarging it
 };

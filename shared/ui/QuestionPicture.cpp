@@ -25,7 +25,24 @@ QSize fittedSize(const QSize &picture, const QSize &area)
     return QSize(int(std::max<qint64>(1, byHeight)), area.height());
 }
 
-QImage loadQuestionPicture(const QString &path, QString *why, const QSize &area)
+QSize enlargedSize(const QSize &picture, const QSize &available)
+{
+    if (picture.isEmpty())
+        return QSize();
+    QSize shown = fittedSize(picture, available * EnlargedScreenPercent / 100);
+    if (shown.width() > picture.width() * EnlargedMaxScale)
+        shown = picture * EnlargedMaxScale;
+    // A small picture enlarged is never smaller than in the question area.
+    const QSize inArea = fittedSize(picture);
+    return shown.width() < inArea.width() ? inArea : shown;
+}
+
+namespace {
+
+// Decodes the JPEG at path at the size that shownFor gives for the picture's
+// upright size.
+template <typename ShownFor>
+QImage decodeAtShownSize(const QString &path, QString *why, ShownFor &&shownFor)
 {
     if (!QFileInfo(path).isFile()) {
         *why = QStringLiteral("файл не найден");
@@ -43,7 +60,7 @@ QImage loadQuestionPicture(const QString &path, QString *why, const QSize &area)
     // The camera's orientation may turn the picture a quarter; the decoder
     // scales before it turns.
     const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize shown = fittedSize(quarterTurn ? stored.transposed() : stored, area);
+    const QSize shown = shownFor(quarterTurn ? stored.transposed() : stored);
     reader.setScaledSize(quarterTurn ? shown.transposed() : shown);
 
     QImage image = reader.read();
@@ -52,4 +69,17 @@ QImage loadQuestionPicture(const QString &path, QString *why, const QSize &area)
         return QImage();
     }
     return image;
+}
+
+} // namespace
+
+QImage loadQuestionPicture(const QString &path, QString *why, const QSize &area)
+{
+    return decodeAtShownSize(path, why, [&](const QSize &upright) { return fittedSize(upright, area); });
+}
+
+QImage loadEnlargedPicture(const QString &path, QString *why, const QSize &available)
+{
+    return decodeAtShownSize(path, why,
+                             [&](const QSize &upright) { return enlargedSize(upright, available); });
 }
