@@ -300,7 +300,7 @@ void TFormRegimTesta::ImageVoprosClick()
     // Once the time is up the picture no longer opens, as no move is taken.
     if (!m_started || m_ended || m_picturePath.isEmpty() || m_attempt.WarnEndTest())
         return;
-    FormPicture = EnlargedPicture::openOver(this, m_picturePath);
+    FormPicture = EnlargedPicture::openOver(this, m_picturePath, ImageVopros->pixmap().toImage());
 }
 
 void TFormRegimTesta::TimerTestTimer()

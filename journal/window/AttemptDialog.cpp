@@ -137,6 +137,8 @@ void AttemptDialog::linkPictures(const journal::Journal &journal, int attempt)
 void AttemptDialog::BrowserAttemptAnchorClick(const QUrl &url)
 {
     const QString path = m_picturePaths.value(url.toString());
-    if (!path.isEmpty())
-        EnlargedPicture::openOver(this, path);
+    if (path.isEmpty())
+        return;
+    const QImage shown = BrowserAttempt->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    EnlargedPicture::openOver(this, path, shown);
 }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,39 +21,80 @@ QRect availableArea(const QWidget *owner)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+void reportFailure(QWidget *owner, const QString &path, const QString &why)
+{
+    MessageBox::error(owner, QStringLiteral("Не удалось увеличить рисунок «%1»: %2.")
+                                 .arg(QDir::toNativeSeparators(path), why));
+}
+
 } // namespace
 
-EnlargedPicture *EnlargedPicture::openOver(QWidget *owner, const QString &path)
+EnlargedPicture *EnlargedPicture::openOver(QWidget *owner, const QString &path, const QImage &preview)
 {
     const QRect available = availableArea(owner);
     QString why;
-    const QImage image = loadEnlargedPicture(path, &why, available.size());
-    if (image.isNull()) {
-        MessageBox::error(owner, QStringLiteral("Не удалось увеличить рисунок «%1»: %2.")
-                                     .arg(QDir::toNativeSeparators(path), why));
+    const QSize upright = uprightPictureSize(path, &why);
+    if (upright.isEmpty()) {
+        reportFailure(owner, path, why);
         return nullptr;
     }
-    auto *window = new EnlargedPicture(owner, QFileInfo(path).fileName(), image);
+    auto *window = new EnlargedPicture(owner, path, enlargedSize(upright, available.size()), preview);
     window->move(available.center() - window->rect().center());
     window->open();
     return window;
 }
 
-EnlargedPicture::EnlargedPicture(QWidget *owner, const QString &title, const QImage &image)
-    : QDialog(owner)
+EnlargedPicture::EnlargedPicture(QWidget *owner, const QString &path, const QSize &shown,
+                                 const QImage &preview)
+    : QDialog(owner), m_path(path)
 {
     setObjectName(QStringLiteral("EnlargedPicture"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
+    setWindowTitle(QFileInfo(path).fileName());
     setToolTip(QStringLiteral("Щёлкните или нажмите Esc, чтобы вернуться"));
 
     ImagePicture = new QLabel(this);
     ImagePicture->setObjectName(QStringLiteral("ImagePicture"));
-    ImagePicture->setPixmap(QPixmap::fromImage(image));
+    QImage standIn = preview.isNull() ? QImage(shown, QImage::Format_RGB32) : preview.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (preview.isNull())
+        standIn.fill(palette().color(QPalette::Window));
+    ImagePicture->setPixmap(QPixmap::fromImage(standIn));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ImagePicture);
-    setFixedSize(image.size());
+    setFixedSize(shown);
+
+    // Decoded on another thread, so that the window is on screen at once.
+    const QSize available = availableArea(owner).size();
+    connect(&m_decoding, &QFutureWatcher<Decoded>::finished, this, &EnlargedPicture::showDecoded);
+    m_decoding.setFuture(QtConcurrent::run([path, available] {
+        Decoded d;
+        d.image = loadEnlargedPicture(path, &d.why, available);
+        return d;
+    }));
+}
+
+void EnlargedPicture::finishDecoding()
+{
+    m_decoding.waitForFinished();
+    showDecoded();
+}
+
+void EnlargedPicture::showDecoded()
+{
+    if (m_decoded || !m_decoding.isFinished())
+        return;
+    m_decoded = true;
+    const Decoded d = m_decoding.result();
+    // The file changed or broke since it was opened.
+    if (d.image.isNull()) {
+        close();
+        reportFailure(parentWidget(), m_path, d.why);
+        return;
+    }
+    ImagePicture->setPixmap(QPixmap::fromImage(d.image));
+    setFixedSize(d.image.size());
+    m_decoding.setFuture(QFuture<Decoded>()); // the decoded copy goes
 }
 
 void EnlargedPicture::keyPressEvent(QKeyEvent *event)

@@ -39,28 +39,42 @@ QSize enlargedSize(const QSize &picture, const QSize &available)
 
 namespace {
 
+// Opens path for reading as a JPEG and returns its upright size, or an empty
+// size and why it cannot be read. The camera's orientation may turn the
+// picture a quarter.
+QSize openPicture(QImageReader &reader, const QString &path, QString *why, bool *quarterTurn = nullptr)
+{
+    if (!QFileInfo(path).isFile()) {
+        *why = QStringLiteral("файл не найден");
+        return QSize();
+    }
+    reader.setFileName(path);
+    reader.setFormat("jpeg");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!reader.canRead() || stored.isEmpty()) {
+        *why = QStringLiteral("файл не является рисунком JPEG");
+        return QSize();
+    }
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    if (quarterTurn)
+        *quarterTurn = turned;
+    return turned ? stored.transposed() : stored;
+}
+
 // Decodes the JPEG at path at the size that shownFor gives for the picture's
 // upright size.
 template <typename ShownFor>
 QImage decodeAtShownSize(const QString &path, QString *why, ShownFor &&shownFor)
 {
-    if (!QFileInfo(path).isFile()) {
-        *why = QStringLiteral("файл не найден");
+    QImageReader reader;
+    bool quarterTurn = false;
+    const QSize upright = openPicture(reader, path, why, &quarterTurn);
+    if (upright.isEmpty())
         return QImage();
-    }
-    QImageReader reader(path, "jpeg");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(true);
-
-    const QSize stored = reader.size();
-    if (!reader.canRead() || stored.isEmpty()) {
-        *why = QStringLiteral("файл не является рисунком JPEG");
-        return QImage();
-    }
-    // The camera's orientation may turn the picture a quarter; the decoder
-    // scales before it turns.
-    const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize shown = shownFor(quarterTurn ? stored.transposed() : stored);
+    // The decoder scales before it turns.
+    const QSize shown = shownFor(upright);
     reader.setScaledSize(quarterTurn ? shown.transposed() : shown);
 
     QImage image = reader.read();
@@ -72,6 +86,12 @@ QImage decodeAtShownSize(const QString &path, QString *why, ShownFor &&shownFor)
 }
 
 } // namespace
+
+QSize uprightPictureSize(const QString &path, QString *why)
+{
+    QImageReader reader;
+    return openPicture(reader, path, why);
+}
 
 QImage loadQuestionPicture(const QString &path, QString *why, const QSize &area)
 {

@@ -25,6 +25,10 @@ QSize fittedSize(const QSize &picture, const QSize &area = PictureArea);
 // never below its size in the question area.
 QSize enlargedSize(const QSize &picture, const QSize &available);
 
+// The picture's size as it is shown, turned as the camera says, read from its
+// header alone. Empty, with why set, when the file is no JPEG picture.
+QSize uprightPictureSize(const QString &path, QString *why);
+
 // Decodes a JPEG straight to the size it is shown at, turned as the camera
 // says. On failure returns a null image and sets why (in Russian).
 QImage loadQuestionPicture(const QString &path, QString *why, const QSize &area = PictureArea);

@@ -133,6 +133,9 @@ void TestJournalPicture::clickEnlarges()
         // The offscreen screen's 800 × 800, 90 % of it.
         QCOMPARE(d->screen()->availableGeometry().size(), QSize(800, 800));
         QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
+        enlarged->finishDecoding();
+        QVERIFY(enlarged->isDecoded());
+        QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
         QTest::keyClick(enlarged, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!enlarged);

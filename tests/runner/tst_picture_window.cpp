@@ -92,15 +92,16 @@ void TestPictureWindow::opensAndCloses_data()
     QTest::addColumn<QString>("close");
     QTest::addColumn<QSize>("stored");
     QTest::addColumn<QSize>("shown");
+    QTest::addColumn<bool>("sharpFirst"); // else closed while it decodes
 
     // The offscreen screen is 800 × 800, 90 % of it 720 × 720: a photo is held
     // by the screen, a small picture by twice its size, a tiny one by the
     // question area.
-    QTest::newRow("click, Escape") << "click" << "Escape" << QSize(1600, 1200) << QSize(720, 540);
-    QTest::newRow("Enter, click") << "Enter" << "click" << QSize(200, 150) << QSize(400, 300);
-    QTest::newRow("Space, Enter") << "Space" << "Enter" << QSize(120, 90) << QSize(257, 192);
-    QTest::newRow("keypad Enter, Space") << "keypad Enter" << "Space" << QSize(1600, 1200) << QSize(720, 540);
-    QTest::newRow("click, close button") << "click" << "close button" << QSize(1200, 1600) << QSize(540, 720);
+    QTest::newRow("click, Escape") << "click" << "Escape" << QSize(1600, 1200) << QSize(720, 540) << true;
+    QTest::newRow("Enter, click") << "Enter" << "click" << QSize(200, 150) << QSize(400, 300) << true;
+    QTest::newRow("Space, Enter") << "Space" << "Enter" << QSize(120, 90) << QSize(257, 192) << true;
+    QTest::newRow("keypad Enter, Space") << "keypad Enter" << "Space" << QSize(1600, 1200) << QSize(720, 540) << false;
+    QTest::newRow("click, close button") << "click" << "close button" << QSize(1200, 1600) << QSize(540, 720) << true;
 }
 
 void TestPictureWindow::opensAndCloses()
@@ -109,6 +110,7 @@ void TestPictureWindow::opensAndCloses()
     QFETCH(QString, close);
     QFETCH(QSize, stored);
     QFETCH(QSize, shown);
+    QFETCH(bool, sharpFirst);
     writePicture(QStringLiteral("kot.jpg"), stored);
     auto w = windowAtPicture();
     QVERIFY(w->ImageVopros->isVisible());
@@ -135,8 +137,16 @@ void TestPictureWindow::opensAndCloses()
     QVERIFY(enlarged->isModal());
     QCOMPARE(enlarged->windowTitle(), QStringLiteral("kot.jpg"));
     QCOMPARE(w->screen()->availableGeometry().size(), QSize(800, 800));
+    // At its size at once, the small picture standing in until it is decoded.
     QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
-    QCOMPARE(enlarged->size(), enlarged->ImagePicture->pixmap().size());
+    QCOMPARE(enlarged->size(), shown);
+    if (sharpFirst) {
+        enlarged->finishDecoding();
+        QVERIFY(enlarged->isDecoded());
+        QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
+        QCOMPARE(enlarged->size(), shown);
+        QVERIFY(qGreen(enlarged->ImagePicture->pixmap().toImage().pixel(shown.width() / 2, shown.height() / 2)) > 200);
+    }
 
     if (close == QLatin1String("Escape"))
         QTest::keyClick(enlarged, Qt::Key_Escape);
