@@ -48,6 +48,18 @@ inline void writePhoto(const QString &path, const QSize &size, bool progressive)
     }
 }
 
+inline double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+inline double millisecondsSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // The median of the runs' times, in milliseconds.
 template <typename F>
 double medianMilliseconds(int runs, F &&run)
@@ -57,9 +69,7 @@ double medianMilliseconds(int runs, F &&run)
         QElapsedTimer timer;
         timer.start();
         run();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(millisecondsSince(timer));
     }
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return median(times);
 }

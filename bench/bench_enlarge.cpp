@@ -1,6 +1,7 @@
 // How long enlarging a 24-megapixel photo takes (6000 x 4000, baseline and
-// progressive JPEG) on a lab screen, beside decoding the whole photo, and how
-// much memory stays taken once the enlarged window is closed.
+// progressive JPEG) on a lab screen: until the window is on screen at its size,
+// and until the sharp picture is in it; beside decoding the whole photo; and
+// how much memory stays taken once the enlarged window is closed.
 //
 //   bench_enlarge [repetitions] [screen width x height]     default: 5 1920x1080
 
@@ -10,6 +11,7 @@
 #include "QuestionPicture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
@@ -86,20 +88,31 @@ int main(int argc, char **argv)
                 std::exit(2);
         });
         const double before = residentMegabytes();
-        const double enlarge = medianMilliseconds(runs, [&] {
+        std::vector<double> opened, sharp;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer timer;
+            timer.start();
             EnlargedPicture *window = EnlargedPicture::openOver(&owner, photo);
-            if (!window || window->ImagePicture->pixmap().isNull())
+            if (!window)
+                std::exit(2);
+            opened.push_back(millisecondsSince(timer));
+            window->finishDecoding();
+            sharp.push_back(millisecondsSince(timer));
+            if (!window->isDecoded() || window->ImagePicture->pixmap().isNull())
                 std::exit(2);
             window->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        });
+        }
         const double after = residentMegabytes();
 
-        const bool fast = enlarge <= GoalMs;
+        const double open = median(opened);
+        const double decoded = median(sharp);
+        const bool fast = open <= GoalMs;
         ok = ok && fast;
-        std::printf("%-11s %5.1f MB  full decode %7.1f ms  enlarged window %7.1f ms (%.1f times faster)  %s\n",
-                    kind, QFileInfo(photo).size() / (1024.0 * 1024.0), full, enlarge, full / enlarge,
-                    fast ? "OK (at most 300 ms)" : "TOO SLOW (over 300 ms)");
+        std::printf("%-11s %4.1f MB  full decode %7.1f ms | window open %6.1f ms  %s | sharp picture %7.1f ms "
+                    "(%.1f times faster than the full decode)\n",
+                    kind, QFileInfo(photo).size() / (1024.0 * 1024.0), full, open,
+                    fast ? "OK" : "TOO SLOW (over 300 ms)", decoded, full / decoded);
         std::printf("            resident memory before opening %.1f MB, after closing %.1f MB\n", before, after);
     }
     return ok ? 0 : 1;

@@ -11,6 +11,10 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +76,16 @@ EnlargedPicture::EnlargedPicture(QWidget *owner, const QString &path, const QSiz
         d.image = loadEnlargedPicture(path, &d.why, available);
         return d;
     }));
+}
+
+EnlargedPicture::~EnlargedPicture()
+{
+#ifdef __GLIBC__
+    // The decoder's buffers of a big photo (tens of megabytes for a progressive
+    // one) were freed on the worker thread, into a heap the allocator keeps;
+    // hand them back, so that the program's memory is as before the window.
+    malloc_trim(0);
+#endif
 }
 
 void EnlargedPicture::finishDecoding()

@@ -23,6 +23,7 @@ public:
     // owner's screen; preview, if any, stands in until it is decoded. A file
     // that is no JPEG picture is reported in an error box, and nothing opens (null).
     static EnlargedPicture *openOver(QWidget *owner, const QString &path, const QImage &preview = QImage());
+    ~EnlargedPicture() override;
 
     // True once the sharp picture is on show.
     bool isDecoded() const { return m_decoded; }
