@@ -297,7 +297,7 @@ void TFormRegimTesta::SpeedButtonHelpClick()
 
 void TFormRegimTesta::ImageVoprosClick()
 {
-    // Once the time is up the picture no longer opens, as no move is taken.
+    // Once the time is up the picture opens no more: the time message, as for a move.
     if (!m_started || m_ended || m_picturePath.isEmpty() || m_attempt.WarnEndTest())
         return;
     FormPicture = EnlargedPicture::openOver(this, m_picturePath, ImageVopros->pixmap().toImage());
