@@ -1,8 +1,11 @@
-// How long presenting a position takes when its picture is a 6000 × 4000 JPEG,
-// beside decoding the whole photo and scaling it afterwards.
+// How long presenting a picture question takes: a 6000 x 4000 JPEG decoded
+// straight to the question area, beside decoding the whole photo and scaling
+// it; and moving back to a picture already shown (that photo, and a
+// progressive 12-megapixel one), which the testing window keeps decoded.
 //
 //   bench_picture [repetitions]
 
+#include "BenchPhoto.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
@@ -12,47 +15,8 @@
 #include "Ticker.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QImageWriter>
-#include <QLinearGradient>
-#include <QPainter>
+#include <QImageReader>
 #include <QTemporaryDir>
-
-#include <cstdio>
-
-namespace {
-
-void writePhoto(const QString &path)
-{
-    QImage photo(6000, 4000, QImage::Format_RGB32);
-    QPainter p(&photo);
-    QLinearGradient sky(0, 0, 6000, 4000);
-    sky.setColorAt(0, QColor(30, 90, 200));
-    sky.setColorAt(1, QColor(250, 200, 80));
-    p.fillRect(photo.rect(), sky);
-    p.setPen(QPen(Qt::darkGreen, 9));
-    for (int i = 0; i < 400; ++i) // enough detail that the photo does not compress to nothing
-        p.drawEllipse(QPoint((i * 937) % 6000, (i * 613) % 4000), 40 + i % 200, 30 + i % 150);
-    p.end();
-    QImageWriter writer(path, "jpeg");
-    writer.setQuality(90);
-    if (!writer.write(photo)) {
-        std::fprintf(stderr, "cannot write the photo: %s\n", qPrintable(writer.errorString()));
-        std::exit(2);
-    }
-}
-
-template <typename F>
-double millisecondsPerRun(int runs, F &&run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < runs; ++i)
-        run();
-    return timer.nsecsElapsed() / 1e6 / runs;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -69,15 +33,18 @@ int main(int argc, char **argv)
     FileDialog::setTestMode(true);
     Ticker::setManualForTests(true);
 
-    const QString photo = dir.filePath(QStringLiteral("Picture/photo.jpg"));
-    std::printf("Writing a 6000 x 4000 JPEG...\n");
-    writePhoto(photo);
+    const QStringList names{QStringLiteral("photo.jpg"), QStringLiteral("progressive.jpg")};
+    std::printf("Writing a 6000 x 4000 JPEG and a progressive 4240 x 2832 one...\n");
+    writePhoto(dir.filePath(QStringLiteral("Picture/") + names[0]), QSize(6000, 4000), false);
+    writePhoto(dir.filePath(QStringLiteral("Picture/") + names[1]), QSize(4240, 2832), true);
 
     TTest test = zeroRecord<TTest>();
-    test.Kol = test.VsegoVopros = 1;
+    test.Kol = test.VsegoVopros = 2;
     test.KolMin = 10;
-    test.vopros(1).Vopros.assign(QStringLiteral("photo.jpg"));
-    test.vopros(1).PravOtvet = 1;
+    for (int n = 1; n <= 2; ++n) {
+        test.vopros(n).Vopros.assign(names[n - 1]);
+        test.vopros(n).PravOtvet = 1;
+    }
     const QString testPath = dir.filePath(QStringLiteral("Tests/photo.tst"));
     writeTest(testPath, test);
 
@@ -89,20 +56,47 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const double present = millisecondsPerRun(runs, [&] { window.attempt().VyvodVopros(); });
+    const QString photo = dir.filePath(QStringLiteral("Picture/") + names[0]);
     const QSize shown = fittedSize(QSize(6000, 4000));
-    const double fullThenScale = millisecondsPerRun(runs, [&] {
+    const double fullThenScale = medianMilliseconds(runs, [&] {
         const QImage full(photo, "jpeg");
         const QImage scaled = full.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (scaled.isNull())
             std::exit(2);
     });
+    std::printf("median of %d runs\n", runs);
+    std::printf("%s: full decode, then scale:      %8.1f ms\n", qPrintable(names[0]), fullThenScale);
 
-    const double ratio = fullThenScale / present;
-    std::printf("present the position (decode at %dx%d): %8.1f ms\n", shown.width(),
-                shown.height(), present);
-    std::printf("full decode, then scale:                 %8.1f ms\n", fullThenScale);
-    std::printf("the scaled path is %.1f times faster: %s\n", ratio,
-                ratio >= 4 ? "OK (at least 4)" : "TOO SLOW (under 4)");
-    return ratio >= 4 ? 0 : 1;
+    bool ok = true;
+    for (int p = 1; p <= 2; ++p) {
+        Attempt &attempt = window.attempt();
+        const QString name = names[attempt.poryadok(p) - 1];
+        const QString path = dir.filePath(QStringLiteral("Picture/") + name);
+        QString why;
+        const double first = medianMilliseconds(runs, [&] {
+            if (loadQuestionPicture(path, &why).isNull())
+                std::exit(2);
+        });
+        attempt.Tek = p;
+        attempt.VyvodVopros(); // shown once; the runs move back to it
+        const double again = medianMilliseconds(runs, [&] { attempt.VyvodVopros(); });
+        const bool fastBack = again * 10 <= first;
+        ok = ok && fastBack;
+        std::printf("%s: decode at %dx%d (first showing): %8.1f ms\n", qPrintable(name),
+                    fittedSize(QImageReader(path).size()).width(),
+                    fittedSize(QImageReader(path).size()).height(), first);
+        std::printf("%s: present it again (moving back):  %8.1f ms  %s\n", qPrintable(name), again,
+                    fastBack ? "OK (at least 10 times faster)" : "TOO SLOW (under 10 times faster)");
+        if (name == names[0]) {
+            const double ratio = fullThenScale / first;
+            ok = ok && ratio >= 4;
+            std::printf("the scaled decode is %.1f times faster than the full one: %s\n", ratio,
+                        ratio >= 4 ? "OK (at least 4)" : "TOO SLOW (under 4)");
+        }
+    }
+    if (!MessageBox::takeShown().isEmpty()) {
+        std::fprintf(stderr, "a picture could not be shown\n");
+        return 2;
+    }
+    return ok ? 0 : 1;
 }

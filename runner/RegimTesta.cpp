@@ -3,6 +3,7 @@
 #include "AttemptKeeper.h"
 #include "ButtonArt.h"
 #include "Continuation.h"
+#include "EnlargedPicture.h"
 #include "FocusKeys.h"
 #include "HelpWindow.h"
 #include "Look.h"
@@ -111,7 +112,7 @@ void TFormRegimTesta::buildControls()
     GroupBox1->setFont(Look::font(8, true));
     MemoVopros = memo(GroupBox1, QStringLiteral("MemoVopros"), QRect(8, 16, 513, 257));
     MemoVopros->setFont(Look::font(8));
-    ImageVopros = new QLabel(GroupBox1);
+    ImageVopros = new PictureLabel(GroupBox1);
     ImageVopros->setObjectName(QStringLiteral("ImageVopros"));
     ImageVopros->setGeometry(QRect(QPoint(144, 16), PictureArea));
     ImageVopros->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -191,6 +192,7 @@ void TFormRegimTesta::buildControls()
     connect(SpeedButtonEndTest, &QToolButton::clicked, this,
             &TFormRegimTesta::SpeedButtonEndTestClick);
     connect(SpeedButtonHelp, &QToolButton::clicked, this, &TFormRegimTesta::SpeedButtonHelpClick);
+    connect(ImageVopros, &PictureLabel::enlargeRequested, this, &TFormRegimTesta::ImageVoprosClick);
     connect(N3, &QAction::triggered, this, &TFormRegimTesta::N3Click);
     connect(TimerTest, &Ticker::timeout, this, &TFormRegimTesta::TimerTestTimer);
 
@@ -360,11 +362,22 @@ void TFormRegimTesta::SpeedButtonHelpClick()
     about->exec();
 }
 
+void TFormRegimTesta::ImageVoprosClick()
+{
+    // Once the time is up the picture opens no more: the time message, as for a move.
+    if (!m_started || m_ended || m_picturePath.isEmpty() || m_attempt.WarnEndTest())
+        return;
+    FormPicture = EnlargedPicture::openOver(this, m_picturePath, ImageVopros->pixmap().toImage());
+}
+
 void TFormRegimTesta::TimerTestTimer()
 {
     m_attempt.TimerTestTimer();
     if (m_keeper)
         m_keeper->ticked();
+    // The student goes back to the test when the time is up.
+    if (FormPicture && m_attempt.ProshloMinut >= m_attempt.OtvedenoMinut)
+        FormPicture->close();
 }
 
 void TFormRegimTesta::reject()
@@ -419,11 +432,13 @@ QString TFormRegimTesta::showPicture(const QString &path)
 {
     MemoVopros->hide();
     ImageVopros->show();
+    m_picturePath.clear();
     QString why;
-    const QImage image = loadQuestionPicture(path, &why);
+    const QImage image = m_pictures.picture(path, &why);
     if (image.isNull())
         return why;
     ImageVopros->setPixmap(QPixmap::fromImage(image));
+    m_picturePath = path;
     return QString();
 }
 

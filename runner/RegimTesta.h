@@ -3,12 +3,16 @@
 #include "Attempt.h"
 #include "AttemptDisplay.h"
 #include "Checkpoint.h"
+#include "PictureCache.h"
+#include "PictureLabel.h"
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 #include <optional>
 
+class EnlargedPicture;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -55,7 +59,7 @@ public:
     QLineEdit *EditTimerEndTest;
     QGroupBox *GroupBox1;
     QPlainTextEdit *MemoVopros;
-    QLabel *ImageVopros;
+    PictureLabel *ImageVopros;
     QGroupBox *GroupBox2;
     QRadioButton *RadioButtonVar[4];
     QPlainTextEdit *MemoVariant[4];
@@ -72,6 +76,7 @@ public:
     QAction *N3;
     Ticker *TimerTest;
     TFormOtchet *FormOtchet = nullptr;
+    QPointer<EnlargedPicture> FormPicture; // the enlarged picture while it is open
 
 public slots:
     void FormShow();
@@ -81,6 +86,7 @@ public slots:
     void SpeedButtonEndTestClick();
     void N3Click();
     void SpeedButtonHelpClick();
+    void ImageVoprosClick();
     void TimerTestTimer();
     void reject() override;
 
@@ -120,4 +126,6 @@ private:
     bool m_shown = false;
     bool m_started = false;
     bool m_ended = false;
+    PictureCache m_pictures;
+    QString m_picturePath; // the picture on show, for enlarging it
 };

@@ -1,17 +1,45 @@
 #include "AttemptDialog.h"
 
+#include "AttemptDetail.h"
+#include "EnlargedPicture.h"
 #include "ExportPlace.h"
 #include "FileDialog.h"
 #include "FileNames.h"
 #include "JournalDocuments.h"
 #include "MessageBox.h"
+#include "PictureLabel.h"
 #include "Printing.h"
+#include "ProgramDir.h"
+#include "QuestionPicture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+// The file of a picture question: from the Picture folder of this program,
+// else from the one beside the folder of the test's file, where the page took it.
+QString picturePathFor(const journal::Test &test, const QString &name)
+{
+    QStringList folders{pictureDir()};
+    for (const QString &file : test.files)
+        folders.append(QFileInfo(file).dir().absoluteFilePath(QStringLiteral("../Picture")));
+    for (const QString &folder : std::as_const(folders)) {
+        const QString path = picturePath(folder, name);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+} // namespace
 
 AttemptDialog::AttemptDialog(const journal::Journal &journal, int attempt, const journal::Grades &grades,
                              QWidget *parent)
@@ -27,6 +55,8 @@ AttemptDialog::AttemptDialog(const journal::Journal &journal, int attempt, const
     BrowserAttempt->setObjectName(QStringLiteral("BrowserAttempt"));
     BrowserAttempt->setOpenLinks(false);
     JournalDocuments::fillAttempt(*BrowserAttempt->document(), journal, attempt, grades);
+    linkPictures(journal, attempt);
+    connect(BrowserAttempt, &QTextBrowser::anchorClicked, this, &AttemptDialog::BrowserAttemptAnchorClick);
 
     ButtonPrint = new QPushButton(QStringLiteral("Печать…"), this);
     ButtonPdf = new QPushButton(QStringLiteral("Сохранить в PDF…"), this);
@@ -63,4 +93,52 @@ void AttemptDialog::ButtonPdfClick()
         return;
     }
     ExportPlace::remember(path);
+}
+
+void AttemptDialog::linkPictures(const journal::Journal &journal, int attempt)
+{
+    const journal::Attempt &a = journal.attempts.at(attempt);
+    if (a.test() < 0)
+        return;
+    const journal::Test &test = journal.catalog.at(a.test());
+    QHash<QString, QString> names; // the page names the picture of position n "picture:n"
+    for (const journal::PositionDetail &d : journal::attemptDetail(a, &test)) {
+        if (d.isPicture)
+            names.insert(QStringLiteral("picture:%1").arg(d.position), d.questionText);
+    }
+
+    // Each picture shown becomes a link: the browser gives it the hand cursor,
+    // a place in the Tab order and Enter.
+    QTextDocument *document = BrowserAttempt->document();
+    QList<QPair<QTextFragment, QString>> pictures;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+            if (image.isValid() && names.contains(image.name()))
+                pictures.append({it.fragment(), image.name()});
+        }
+    }
+    for (const auto &[fragment, name] : std::as_const(pictures)) {
+        const QString path = picturePathFor(test, names.value(name));
+        if (path.isEmpty())
+            continue;
+        m_picturePaths.insert(name, path);
+        QTextCursor cursor(document);
+        cursor.setPosition(fragment.position());
+        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(name);
+        link.setToolTip(PictureLabel::Hint);
+        cursor.mergeCharFormat(link);
+    }
+}
+
+void AttemptDialog::BrowserAttemptAnchorClick(const QUrl &url)
+{
+    const QString path = m_picturePaths.value(url.toString());
+    if (path.isEmpty())
+        return;
+    const QImage shown = BrowserAttempt->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    EnlargedPicture::openOver(this, path, shown);
 }

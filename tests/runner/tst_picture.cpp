@@ -1,3 +1,4 @@
+#include "PictureCache.h"
 #include "QuestionPicture.h"
 
 #include <QImageWriter>
@@ -17,10 +18,20 @@ private slots:
     void failures();
     void pathsStayInThePictureFolder_data();
     void pathsStayInThePictureFolder();
+    void enlarged_data();
+    void enlarged();
+    void enlargedDecodedUprightAtItsSize();
+
+    void cacheServesASecondShowing();
+    void cacheSeesAChangedFile_data();
+    void cacheSeesAChangedFile();
+    void cacheDoesNotServeAVanishedFile();
+    void cacheKeepsAFewPicturesOnly();
 
 private:
     QString jpeg(const QString &name, const QSize &size,
-                 QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone);
+                 QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone,
+                 const QColor &right = Qt::white);
     QTemporaryDir m_dir;
 };
 
@@ -30,10 +41,10 @@ void TestPicture::initTestCase()
 }
 
 QString TestPicture::jpeg(const QString &name, const QSize &size,
-                          QImageIOHandler::Transformations turn)
+                          QImageIOHandler::Transformations turn, const QColor &right)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(right);
     // A red left half tells which way the picture was turned.
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width() / 2; ++x)
@@ -141,6 +152,154 @@ void TestPicture::pathsStayInThePictureFolder()
     QFETCH(QString, name);
     QFETCH(QString, path);
     QCOMPARE(picturePath("/lab/Picture", name), path);
+}
+
+void TestPicture::enlarged_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("shown");
+
+    // 90 % of 1920 × 1080 is 1728 × 972.
+    QTest::newRow("24-megapixel photo") << QSize(6000, 4000) << QSize(1920, 1080) << QSize(1458, 972);
+    QTest::newRow("photographed diagram") << QSize(2013, 2241) << QSize(1920, 1080) << QSize(873, 972);
+    QTest::newRow("the same on a 4K screen") << QSize(2013, 2241) << QSize(3840, 2160) << QSize(1746, 1944);
+    QTest::newRow("the same on a small screen") << QSize(2013, 2241) << QSize(800, 600) << QSize(485, 540);
+    QTest::newRow("wide strip") << QSize(4000, 500) << QSize(1920, 1080) << QSize(1728, 216);
+    QTest::newRow("small picture stops at twice") << QSize(300, 200) << QSize(1920, 1080) << QSize(600, 400);
+    QTest::newRow("just under twice") << QSize(800, 500) << QSize(1920, 1080) << QSize(1555, 972);
+    QTest::newRow("tiny picture: as in the question area") << QSize(1, 1) << QSize(1920, 1080) << QSize(217, 217);
+    QTest::newRow("small: twice is under the question area") << QSize(120, 90) << QSize(1920, 1080) << QSize(257, 192);
+    QTest::newRow("no picture") << QSize() << QSize(1920, 1080) << QSize();
+}
+
+void TestPicture::enlarged()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, screen);
+    QFETCH(QSize, shown);
+    QCOMPARE(enlargedSize(picture, screen), shown);
+}
+
+void TestPicture::enlargedDecodedUprightAtItsSize()
+{
+    const QString path = jpeg("turned-big.jpg", QSize(800, 400), QImageIOHandler::TransformationRotate90);
+    QString why;
+    const QImage image = loadEnlargedPicture(path, &why, QSize(1920, 1080));
+    QVERIFY2(!image.isNull(), qPrintable(why));
+    // Upright 400 × 800, fitted into 1728 × 972; not above twice its size.
+    QCOMPARE(image.size(), QSize(486, 972));
+    QVERIFY(qRed(image.pixel(243, 40)) > 200 && qGreen(image.pixel(243, 40)) < 60);
+    QVERIFY(qGreen(image.pixel(243, 900)) > 200);
+
+    QVERIFY(loadEnlargedPicture(m_dir.filePath("none.jpg"), &why, QSize(1920, 1080)).isNull());
+    QCOMPARE(why, QStringLiteral("файл не найден"));
+}
+
+void TestPicture::cacheServesASecondShowing()
+{
+    const QString a = jpeg("a.jpg", QSize(600, 300));
+    const QString b = jpeg("b.jpg", QSize(300, 600));
+    PictureCache cache;
+    QString why;
+    const QImage first = cache.picture(a, &why);
+    QVERIFY2(!first.isNull(), qPrintable(why));
+    QCOMPARE(first.size(), QSize(257, 128));
+    QVERIFY(!cache.picture(b, &why).isNull());
+    // Back to the first: the very image kept, not a new decoding.
+    QCOMPARE(cache.picture(a, &why).cacheKey(), first.cacheKey());
+    // Another area is another decoding.
+    const QImage larger = cache.picture(a, &why, QSize(514, 434));
+    QCOMPARE(larger.size(), QSize(514, 257));
+    QVERIFY(larger.cacheKey() != first.cacheKey());
+    QCOMPARE(cache.count(), 3);
+}
+
+void TestPicture::cacheSeesAChangedFile_data()
+{
+    // A decoder reads up to the picture's end marker: zero bytes after it set
+    // a file's size without changing the picture.
+    QTest::addColumn<qint64>("newSize");
+    QTest::addColumn<int>("laterBySeconds");
+    QTest::newRow("another size, the same time of change") << qint64(70000) << 0;
+    QTest::newRow("the same size, written later") << qint64(65536) << 1;
+}
+
+void TestPicture::cacheSeesAChangedFile()
+{
+    QFETCH(qint64, newSize);
+    QFETCH(int, laterBySeconds);
+    const auto padTo = [](const QString &path, qint64 size) {
+        QFile file(path);
+        return file.size() < size && file.resize(size);
+    };
+    const QString path = jpeg("changing.jpg", QSize(600, 300));
+    QVERIFY(padTo(path, 65536));
+    PictureCache cache;
+    QString why;
+    const QImage before = cache.picture(path, &why);
+    QVERIFY2(!before.isNull(), qPrintable(why));
+    QVERIFY(qRed(before.pixel(200, 60)) > 240 && qBlue(before.pixel(200, 60)) > 240); // white
+
+    const QDateTime written = QFileInfo(path).lastModified();
+    jpeg("changing.jpg", QSize(600, 300), QImageIOHandler::TransformationNone, Qt::blue);
+    QVERIFY(padTo(path, newSize));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(written.addSecs(laterBySeconds), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(QFileInfo(path).size(), newSize);
+
+    const QImage after = cache.picture(path, &why);
+    QVERIFY2(!after.isNull(), qPrintable(why));
+    QVERIFY(after.cacheKey() != before.cacheKey());
+    QVERIFY(qBlue(after.pixel(200, 60)) > 200 && qRed(after.pixel(200, 60)) < 60);
+    QCOMPARE(cache.count(), 1);
+}
+
+void TestPicture::cacheDoesNotServeAVanishedFile()
+{
+    const QString path = jpeg("vanishing.jpg", QSize(600, 300));
+    PictureCache cache;
+    QString why;
+    QVERIFY(!cache.picture(path, &why).isNull());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(cache.picture(path, &why).isNull());
+    QCOMPARE(why, QStringLiteral("файл не найден"));
+    QCOMPARE(cache.count(), 0);
+    // A failure is not kept: the file put back is shown.
+    jpeg("vanishing.jpg", QSize(600, 300));
+    QVERIFY(!cache.picture(path, &why).isNull());
+}
+
+void TestPicture::cacheKeepsAFewPicturesOnly()
+{
+    // An attempt of 80 pictures: the memory kept stays that of a few.
+    PictureCache cache;
+    QList<qint64> keys;
+    QString why;
+    for (int i = 0; i < 80; ++i) {
+        const QImage image = cache.picture(jpeg(QStringLiteral("p%1.jpg").arg(i), QSize(320, 270)), &why);
+        QVERIFY2(!image.isNull(), qPrintable(why));
+        keys.append(image.cacheKey());
+        QVERIFY(cache.count() <= PictureCache::DefaultEntries);
+        QVERIFY(cache.bytes() <= PictureCache::DefaultBytes);
+    }
+    QCOMPARE(cache.count(), PictureCache::DefaultEntries);
+    // The last ones shown are kept, the earliest decoded anew.
+    QCOMPARE(cache.picture(m_dir.filePath("p79.jpg"), &why).cacheKey(), keys.at(79));
+    QCOMPARE(cache.picture(m_dir.filePath("p72.jpg"), &why).cacheKey(), keys.at(72));
+    QVERIFY(cache.picture(m_dir.filePath("p0.jpg"), &why).cacheKey() != keys.at(0));
+
+    // Bytes bound the cache too: a budget of two pictures keeps two.
+    const qsizetype one = cache.picture(m_dir.filePath("p1.jpg"), &why).sizeInBytes();
+    PictureCache small(PictureCache::DefaultEntries, 2 * one);
+    for (int i = 0; i < 5; ++i)
+        small.picture(m_dir.filePath(QStringLiteral("p%1.jpg").arg(i)), &why);
+    QCOMPARE(small.count(), 2);
+    PictureCache none(PictureCache::DefaultEntries, one - 1);
+    QVERIFY(!none.picture(m_dir.filePath("p1.jpg"), &why).isNull());
+    QCOMPARE(none.count(), 0);
 }
 
 QTEST_MAIN(TestPicture)
