@@ -1,4 +1,5 @@
 #include "ConvertCommand.h"
+#include "AppIcon.h"
 #include "Look.h"
 #include "MainVopros.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     Look::setUpApplication(app);
+    AppIcon::setForApplication(AppIcon::Program::Editor);
     TFormMainVopros FormMainVopros;
     FormMainVopros.show();
     return app.exec();

@@ -1,5 +1,6 @@
 #include "Headless.h"
 #include "JournalWindow.h"
+#include "AppIcon.h"
 #include "Look.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Итоги тестирования"));
     Look::setUpApplication(app);
+    AppIcon::setForApplication(AppIcon::Program::Journal);
     JournalWindow window;
     window.show();
     return app.exec();

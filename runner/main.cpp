@@ -1,3 +1,4 @@
+#include "AppIcon.h"
 #include "Look.h"
 #include "Registraciy.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Look::setUpApplication(app);
+    AppIcon::setForApplication(AppIcon::Program::Runner);
     TFormVxod FormVxod;
     FormVxod.show();
     return app.exec();

@@ -40,6 +40,7 @@ private slots:
     void sameNamesInTheSameSecond();
     void longNamesStillGiveAReport();
     void hiddenNameIsNotHidden();
+    void reportsFolderTakesTheTextReport();
 
 private:
     QStringList rezultFiles() const;
@@ -177,6 +178,26 @@ void TestReportFiles::hiddenNameIsNotHidden()
     QCOMPARE(rezultFiles(), QStringList{"-.x_13-05-07.tst"});
     // The record keeps the surname as typed.
     QCOMPARE(fileBytes(report.resultsPath()).left(4), QByteArray("\x03..x"));
+}
+
+// An installed program folder has a folder of its own for the text reports
+// (often a link to where students may write): the report goes there, the
+// results file to Rezult as always, and nothing beside the programs.
+void TestReportFiles::reportsFolderTakesTheTextReport()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QFile::link(elsewhere.path(), m_dir.filePath("Otchety")));
+    TRezult r = attempt(2);
+    TFormOtchet report(r, nullptr, [] { return At; });
+    report.show();
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(rezultFiles(), QStringList{"Иванов_13-05-07.tst"});
+    QCOMPARE(reportFiles(), QStringList{});
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Rezult_Иванов_Иван_Иванович_13-05-07.txt"});
+    QCOMPARE(report.textReportPath(),
+             m_dir.filePath("Otchety/Rezult_Иванов_Иван_Иванович_13-05-07.txt"));
 }
 
 QTEST_MAIN(TestReportFiles)
