@@ -74,6 +74,7 @@ done
 
 for user in "$STUDENT_A" "$STUDENT_B" "$TEACHER"; do
     useradd --create-home --home-dir "$work/home-$user" --shell /bin/sh "$user"
+    install -d -m 700 -o "$user" -g "$user" "$work/home-$user/run"
 done
 usermod -a -G "$GROUP" "$TEACHER"
 
@@ -82,7 +83,8 @@ as() {
     local user=$1
     shift
     setpriv --reuid="$user" --regid="$user" --init-groups \
-        env -i PATH=/usr/bin:/bin HOME="$work/home-$user" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$@"
+        env -i PATH=/usr/bin:/bin HOME="$work/home-$user" XDG_RUNTIME_DIR="$work/home-$user/run" \
+        LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$@"
 }
 # Succeeds when the command, run as the user, is refused.
 refused() {

@@ -1,6 +1,7 @@
 #include "AppIcon.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace AppIcon {
 namespace {
@@ -23,10 +24,14 @@ QString iconName(Program program)
 
 QIcon icon(Program program)
 {
+    // The build renders each icon into :/icons/<size>/ at every size it lists.
     QIcon result;
-    const QString name = iconName(program);
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        result.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(name), QSize(size, size));
+    const QString file = iconName(program) + QStringLiteral(".png");
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &size : icons.entryList(QDir::Dirs)) {
+        const int pixels = size.toInt();
+        result.addFile(icons.filePath(size + QLatin1Char('/') + file), QSize(pixels, pixels));
+    }
     return result;
 }
 
