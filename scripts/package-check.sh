@@ -4,9 +4,10 @@
 # appstreamcli on it, installs it, takes the demo test as two students (each
 # a new user of their own, through the runner's windows offscreen), checks that
 # neither can touch the other's files while a teacher reads them all, starts
-# every launcher's Exec line as a student, removes and purges the package and
-# checks that every result and report is still there. The users, the group and
-# the data folder it made are removed at the end.
+# every launcher's Exec line as a student, configures the package again as an
+# upgrade does, removes and purges it, and checks after each that every result,
+# report and test is still there. The users, the group and the data folder it
+# made are removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -142,6 +143,14 @@ for desktop in /usr/share/applications/org.example.labtesting.*.desktop; do
     set -e
     [ $rc -eq 124 ] || fail "$exec_line ended with $rc before it was stopped: $(cat "$work/start.txt")"
 done
+
+step "upgrading keeps the results, the tests and the rights"
+as "$TEACHER" rm "$DATA/Picture/doli.jpg" || fail "the teacher cannot remove a picture"
+dpkg -i "$deb" >/dev/null # configures over the installed version, as an upgrade does
+echo "$sums" | sha256sum --check --quiet || fail "upgrading changed the results"
+[ -f "$DATA/Tests/Copy.tst" ] || fail "upgrading lost a test"
+[ ! -e "$DATA/Picture/doli.jpg" ] || fail "upgrading put back a picture the teacher removed"
+[ "$(stat -c %a "$DATA/Rezult")" = 3773 ] || fail "upgrading changed the rights of Rezult"
 
 step "removing and purging keep the results"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q "$NAME" >/dev/null
