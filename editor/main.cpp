@@ -1,5 +1,6 @@
 #include "ConvertCommand.h"
 #include "FileSizeSignal.h"
+#include "AppIcon.h"
 #include "Look.h"
 #include "MainVopros.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     Look::setUpApplication(app);
+    AppIcon::setForApplication(AppIcon::Program::Editor);
     TFormMainVopros FormMainVopros;
     FormMainVopros.show();
     return app.exec();

@@ -1,6 +1,7 @@
 #include "Headless.h"
 #include "JournalWindow.h"
 #include "FileSizeSignal.h"
+#include "AppIcon.h"
 #include "Look.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Итоги тестирования"));
     Look::setUpApplication(app);
+    AppIcon::setForApplication(AppIcon::Program::Journal);
     JournalWindow window;
     window.show();
     return app.exec();

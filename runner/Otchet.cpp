@@ -101,7 +101,7 @@ void TFormOtchet::FormShow()
     }
     try {
         m_textReportPath = writeNewFile(
-            Report::textReportPath(dir, m_rezult, now.time()),
+            Report::textReportPath(reportDir(), m_rezult, now.time()),
             Report::textReportBytes(Report::textReportLines(m_rezult, now) + m_addedLines));
     } catch (const FileError &e) {
         MessageBox::error(this, QStringLiteral("Текстовый отчёт не записан в файл «%1»: %2 "

@@ -1,4 +1,5 @@
 #include "FileSizeSignal.h"
+#include "AppIcon.h"
 #include "Look.h"
 #include "Registraciy.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     ignoreFileSizeSignal();
     QApplication app(argc, argv);
     Look::setUpApplication(app);
+    AppIcon::setForApplication(AppIcon::Program::Runner);
     TFormVxod FormVxod;
     FormVxod.show();
     return app.exec();

@@ -2,7 +2,7 @@
 # when any of them is missing (with sudo when not root).
 
 LAB_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-              qt6-charts-dev libxlsxwriter-dev unzip
+              qt6-charts-dev libxlsxwriter-dev unzip librsvg2-bin
               libjpeg62-turbo fonts-dejavu-core fonts-liberation2)
 
 lab_install_packages() {

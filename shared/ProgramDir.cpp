@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString &overrideDir()
@@ -36,4 +37,10 @@ QString pictureDir()
 QString rezultDir()
 {
     return programDir() + QStringLiteral("/Rezult");
+}
+
+QString reportDir()
+{
+    const QString dir = programDir() + QStringLiteral("/Otchety");
+    return QFileInfo(dir).isDir() ? dir : programDir();
 }

@@ -13,3 +13,10 @@ void setProgramDirForTests(const QString &dir);
 QString testsDir();   // ProgramDir/Tests
 QString pictureDir(); // ProgramDir/Picture
 QString rezultDir();  // ProgramDir/Rezult
+
+// Where the runner writes its text reports: ProgramDir/Otchety when that
+// folder exists, otherwise the program folder itself. An installed program
+// folder is writable by root only (whoever may write beside the programs may
+// plant a qt.conf or a plugin that the next user's program loads), so the
+// reports go to a folder of their own there.
+QString reportDir();

@@ -43,6 +43,7 @@ private slots:
     void hiddenNameIsNotHidden();
     void bothFilesCarryOneMoment_data();
     void bothFilesCarryOneMoment();
+    void reportsFolderTakesTheTextReport();
 
 private:
     QStringList rezultFiles() const;
@@ -213,6 +214,26 @@ void TestReportFiles::bothFilesCarryOneMoment()
     QCOMPARE(reportFiles(), QStringList{"Rezult_Иванов_Иван_Иванович_13-05-07.txt"});
     QVERIFY(Cp1251::decode(fileBytes(report.textReportPath()))
                 .startsWith(Report::dateLine(At) + QStringLiteral("\r\n")));
+}
+
+// An installed program folder has a folder of its own for the text reports
+// (often a link to where students may write): the report goes there, the
+// results file to Rezult as always, and nothing beside the programs.
+void TestReportFiles::reportsFolderTakesTheTextReport()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QFile::link(elsewhere.path(), m_dir.filePath("Otchety")));
+    TRezult r = attempt(2);
+    TFormOtchet report(r, nullptr, [] { return At; });
+    report.show();
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(rezultFiles(), QStringList{"Иванов_13-05-07.tst"});
+    QCOMPARE(reportFiles(), QStringList{});
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Rezult_Иванов_Иван_Иванович_13-05-07.txt"});
+    QCOMPARE(report.textReportPath(),
+             m_dir.filePath("Otchety/Rezult_Иванов_Иван_Иванович_13-05-07.txt"));
 }
 
 QTEST_MAIN(TestReportFiles)
