@@ -36,6 +36,8 @@ struct Attempt {
     QByteArray recordKey;       // names the record across runs, for a pick among several
                                 // tests: a hash of its 1088 bytes in hex (set where several fit)
     QString file;               // the first file that held the record
+    std::size_t recordHash = 0; // of its 1088 bytes, to find the same record in two files
+    bool recovered = false;     // read from the hidden temporary file of an unfinished write
 
     QList<int> fits;            // the catalog's tests whose answer key fits
     int chosen = -1;            // the teacher's pick among several fits

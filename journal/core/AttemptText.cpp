@@ -61,6 +61,8 @@ QString noteText(const Attempt &a, const TestCatalog &catalog)
         notes.append(QStringLiteral("неоднозначно: ") + fittingTestsText(a, catalog));
     else if (a.isAmbiguous())
         notes.append(QStringLiteral("тест выбран учителем из: ") + fittingTestsText(a, catalog));
+    if (a.recovered)
+        notes.append(QStringLiteral("восстановлен из незаконченной записи (скрытый временный файл)"));
     if (a.procentMismatch()) {
         const QString stored = std::isfinite(a.storedProcent) ? percentText(a.storedProcent)
                                                               : QStringLiteral("не число");

@@ -67,7 +67,7 @@ void TestJournalHeadless::badArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("no csv") << QStringList{"--xlsx", "x.xlsx"} << "Itogi: не указан --csv ФАЙЛ";
+    QTest::newRow("no output") << QStringList{"--tests", "T"} << "Itogi: не указан ни --csv ФАЙЛ, ни --xlsx ФАЙЛ";
     QTest::newRow("csv without a file") << QStringList{"--csv"} << "Itogi: после --csv нужно имя файла";
     QTest::newRow("csv twice") << QStringList{"--csv", "a.csv", "--csv=b.csv"} << "Itogi: --csv указан дважды";
     QTest::newRow("unknown option") << QStringList{"--csv", "a.csv", "--all"} << "Itogi: неизвестный параметр --all";
@@ -85,7 +85,7 @@ void TestJournalHeadless::badArguments()
     const ItogiRun r = runItogi(arguments, path("config"), false, QStringLiteral(ITOGI_PATH), path("out"));
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.errLines().value(0), error);
-    QVERIFY(r.err.contains(QStringLiteral("Использование: Itogi --csv ФАЙЛ [--xlsx ФАЙЛ] [--tests ПАПКА]... "
+    QVERIFY(r.err.contains(QStringLiteral("Использование: Itogi [--csv ФАЙЛ] [--xlsx ФАЙЛ] [--tests ПАПКА]... "
                                           "[--grades 85,70,50] [ПАПКА]...")));
     QCOMPARE(r.out, QString());
     QCOMPARE(QDir(path("out")).entryList(QDir::Files), QStringList());
@@ -95,7 +95,7 @@ void TestJournalHeadless::help()
 {
     const ItogiRun r = run({QStringLiteral("--help")});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.out.startsWith(QStringLiteral("Использование: Itogi --csv ФАЙЛ")));
+    QVERIFY(r.out.startsWith(QStringLiteral("Использование: Itogi [--csv ФАЙЛ]")));
     QVERIFY(r.out.contains(QStringLiteral("2 — ошибка в аргументах")));
     QCOMPARE(r.err, QString());
 }
