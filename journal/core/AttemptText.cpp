@@ -52,6 +52,22 @@ QString fittingTestsText(const Attempt &a, const TestCatalog &catalog)
     return names.join(QStringLiteral(", "));
 }
 
+QString noteBrief(const Attempt &a)
+{
+    QStringList notes;
+    if (a.fits.isEmpty())
+        notes.append(QStringLiteral("тест не найден"));
+    else if (a.isAmbiguous() && a.chosen < 0)
+        notes.append(QStringLiteral("неоднозначно"));
+    else if (a.isAmbiguous())
+        notes.append(QStringLiteral("тест выбран учителем"));
+    if (a.recovered)
+        notes.append(QStringLiteral("восстановлен"));
+    if (a.procentMismatch())
+        notes.append(QStringLiteral("процент изменён"));
+    return notes.join(QStringLiteral("; "));
+}
+
 QString noteText(const Attempt &a, const TestCatalog &catalog)
 {
     QStringList notes;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "FolderState.h"
 #include "Journal.h"
 #include "JournalSettings.h"
+#include "Loader.h"
+#include "SortKeys.h"
 
 #include <QFutureWatcher>
 #include <QMainWindow>
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QStackedWidget;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -41,6 +43,8 @@ public:
 
     // Reads the folders again; while a reading runs, once more after it.
     void reload();
+    // Reads again only the folders that changed; while a reading runs, after it.
+    void reloadFolders(const QStringList &folders);
     void addFolder(bool results);
     void removeFolder(bool results, const QString &folder);
     void setGrades(const journal::Grades &grades);
@@ -56,6 +60,9 @@ public:
     JournalModel *Model;
     JournalFilter *Filter;
     QTableView *TableJournal;
+    QStackedWidget *StackJournal; // the table, or what to do while the journal is empty
+    QLabel *LabelEmpty;
+    QLabel *LabelDetail;
     QComboBox *ComboTestFilter;
     QCheckBox *CheckDates;
     QDateEdit *DateFrom;
@@ -67,6 +74,7 @@ public:
     ChartsPanel *ChartsTab;
     QLabel *LabelStatus;
     QProgressBar *ProgressLoad;
+    QLabel *LabelProgress;
     QToolButton *ButtonAdd;
     QToolButton *ButtonRemove;
     QMenu *MenuRemove;
@@ -85,15 +93,20 @@ signals:
 private:
     struct Loaded {
         journal::Journal journal;
-        journal::FolderState state;
+        journal::SortKeys keys;
+        QStringList folders; // every folder read, to be watched
     };
+    void startReading(bool whole);
 
     void buildControls();
     void buildToolBar();
     QWidget *buildJournalTab();
     QWidget *buildSkippedTab();
     void loadFinished();
+    void showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders);
     void fillTestFilter();
+    void showDetail(const QModelIndex &current);
+    static QString emptyJournalText(const journal::Sources &read);
     void fillRemoveMenu();
     void filterChanged();
     void refreshPanels();
@@ -109,6 +122,8 @@ private:
     QStringList m_addedTests;
     QFutureWatcher<Loaded> m_load;
     bool m_reloadPending = false;
+    QStringList m_changedFolders;  // changed while a reading ran
+    journal::JournalReader m_reader; // used by one reading at a time, off the window's thread
     SourceWatcher *m_watcher;
     QByteArray m_filterTestKey; // the test filtered by, kept across readings
 };
