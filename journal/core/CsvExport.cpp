@@ -64,7 +64,7 @@ QByteArray journalCsv(const Journal &journal, QList<int> attempts, const Grades 
     // Written straight into the bytes, line by line: a school's hundred
     // thousand rows never stand in memory twice.
     QByteArray csv = QByteArrayLiteral("\xEF\xBB\xBF");
-    csv.reserve(qsizetype(attempts.size()) * 192 + 256);
+    csv.reserve(qsizetype(attempts.size()) * 160 + 256);
     // The columns from the date to the mark are the journal's own numbers.
     const auto isNumber = [](qsizetype column) { return column >= 4 && column <= 10; };
     auto line = [&](const QStringList &fields, bool header) {
@@ -78,7 +78,6 @@ QByteArray journalCsv(const Journal &journal, QList<int> attempts, const Grades 
     line(journalHeader(), true);
     for (const int i : std::as_const(attempts))
         line(journalRow(journal, i, grades), false);
-    csv.squeeze();
     return csv;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -60,8 +61,8 @@ struct Item {
 };
 
 struct Outcome {
-    Attempt attempt;
-    QString reason; // why the file is skipped; empty for a result
+    std::unique_ptr<Attempt> attempt; // held apart: moved on, it leaves nothing large behind
+    QString reason;                   // why the file is skipped
 };
 
 // Reads files of the listings, each thread its own chunks; a folder stays
@@ -137,15 +138,16 @@ private:
                                          : problem;
             return;
         }
-        out.attempt = attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path);
-        out.attempt.recordHash = qHash(QByteArrayView(head.bytes), 0);
-        out.attempt.recovered = item.unfinished;
-        matchAttempt(out.attempt, m_catalog);
+        out.attempt = std::make_unique<Attempt>(attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path));
+        Attempt &a = *out.attempt;
+        a.recordHash = qHash(QByteArrayView(head.bytes), 0);
+        a.recovered = item.unfinished;
+        matchAttempt(a, m_catalog);
         // Only a record that fits several tests needs a name that outlives the
         // run, for the teacher's pick; hashing every record so would cost more
         // than reading it.
-        if (out.attempt.isAmbiguous())
-            out.attempt.recordKey = recordKeyOf(head.bytes);
+        if (a.isAmbiguous())
+            a.recordKey = recordKeyOf(head.bytes);
     }
 
     const QList<ResultFolderListing> &m_listings;
@@ -267,9 +269,10 @@ bool JournalReader::readResults(const QList<ResultFolderListing> &listings, cons
         FolderResults &r = m_folders[listings.at(files.item(i).listing).folder];
         ++r.filesLooked;
         Outcome &out = files.outcome(i);
-        if (out.reason.isEmpty())
-            r.attempts.append(std::move(out.attempt));
-        else
+        if (out.attempt) {
+            r.attempts.append(std::move(*out.attempt));
+            out.attempt.reset();
+        } else
             r.skipped.append({listings.at(files.item(i).listing).folder + QLatin1Char('/') + files.item(i).name,
                               std::move(out.reason)});
     }
@@ -311,27 +314,43 @@ void JournalReader::readAgain(const QStringList &changedFolders)
                                         [&](const QString &r) { return cleanAbsolute(r) == folder; });
         if (!known && !isRoot)
             continue; // gone already with the folder above it, or never read
-        // What lay beneath the folder is forgotten; what lies there now is listed again.
-        const QStringList before = m_folders.value(folder).subfolders;
-        QList<ResultFolderListing> now = listResultTrees({folder});
-        QSet<QString> still;
-        for (const ResultFolderListing &l : std::as_const(now))
-            still.insert(l.folder);
+        ResultFolderListing self;
+        const bool there = listResultFolder(folder, self);
+        // Folders beneath it that are gone are forgotten with all beneath them.
+        const QSet<QString> now(self.subfolders.cbegin(), self.subfolders.cend());
         for (auto it = m_folders.begin(); it != m_folders.end();) {
-            if (isWithin(it.key(), folder) && !still.contains(it.key()))
+            const QString &key = it.key();
+            const bool beneath = key != folder && isWithin(key, folder);
+            const QString child = beneath ? folder + QLatin1Char('/') + key.mid(folder.size() + 1).section(QLatin1Char('/'), 0, 0)
+                                          : QString();
+            if ((key == folder && !there) || (beneath && (!there || !now.contains(child))))
                 it = m_folders.erase(it);
             else
                 ++it;
         }
         m_missingFolders.removeAll(folder);
-        if (now.isEmpty() && isRoot)
-            m_missingFolders.append(folder);
-        // Folders already known beneath it that did not change keep what they gave.
-        for (ResultFolderListing &l : now) {
-            if (l.folder == folder || !m_folders.contains(l.folder) || !before.contains(l.folder))
-                listings.append(std::move(l));
+        if (!there) {
+            if (isRoot)
+                m_missingFolders.append(folder);
+            continue;
         }
+        // The folder itself is read again; of its subfolders only the new ones, with all beneath them.
+        QStringList fresh;
+        for (const QString &sub : std::as_const(self.subfolders)) {
+            if (!m_folders.contains(sub))
+                fresh.append(sub);
+        }
+        listings.append(std::move(self));
+        listings.append(listResultTrees(fresh));
     }
+    // A folder that changed together with the folder above it is read once.
+    const auto byFolder = [](const ResultFolderListing &a, const ResultFolderListing &b) { return a.folder < b.folder; };
+    std::stable_sort(listings.begin(), listings.end(), byFolder);
+    listings.erase(std::unique(listings.begin(), listings.end(),
+                               [](const ResultFolderListing &a, const ResultFolderListing &b) {
+                                   return a.folder == b.folder;
+                               }),
+                   listings.end());
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
     readResults(listings, {}, 0, fileCount(listings));
 }
@@ -369,15 +388,11 @@ Journal JournalReader::journal(bool consume)
     for (const FolderResults &r : std::as_const(m_folders))
         count += int(r.attempts.size());
     j.attempts.reserve(count);
-    for (const bool recovered : {false, true}) {
-        for (FolderResults &r : m_folders) {
-            for (Attempt &a : r.attempts) {
-                if (a.recovered == recovered)
-                    add(a);
-            }
-        }
-    }
     for (FolderResults &r : m_folders) {
+        for (Attempt &a : r.attempts)
+            add(a);
+        if (consume)
+            r.attempts = {}; // each folder's attempts freed as soon as they are given away
         j.filesLooked += r.filesLooked;
         j.skipped.append(r.skipped);
     }

@@ -341,7 +341,7 @@ void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys
     const Sources read = sources();
     Model->setJournal(std::move(journal), std::move(keys));
     Skipped->setJournal(Model->journal());
-    Tabs->setTabText(3, QStringLiteral("Пропущенные файлы (%1)").arg(Skipped->rowCount()));
+    Tabs->setTabText(Tabs->indexOf(TableSkipped), QStringLiteral("Пропущенные файлы (%1)").arg(Skipped->rowCount()));
     ExportPlace::setReadFolders(read.resultFolders + read.testFolders);
     m_watcher->setFolders(folders);
     fillTestFilter();

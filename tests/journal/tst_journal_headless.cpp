@@ -25,6 +25,7 @@ private slots:
     void writesWithoutADisplay();
     void programFolderByDefault();
     void gradesAndWorkbook();
+    void workbookAlone();
     void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
     void outputRefusedByTheSystem();
@@ -149,6 +150,15 @@ void TestJournalHeadless::gradesAndWorkbook()
     QVERIFY(lines[2].contains(QStringLiteral(";50,00;3;")));
     const QByteArray xlsx = fileBytes(path("out/j.xlsx"));
     QVERIFY(xlsx.startsWith("PK"));
+}
+
+void TestJournalHeadless::workbookAlone()
+{
+    const ItogiRun r = run({QStringLiteral("--tests"), path("prog/Tests"), QStringLiteral("--xlsx"), path("out/j.xlsx"),
+                            path("prog/Rezult")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(fileBytes(path("out/j.xlsx")).startsWith("PK"));
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files), QStringList{"j.xlsx"});
 }
 
 void TestJournalHeadless::outputThatCannotBeWritten_data()

@@ -23,6 +23,7 @@ private slots:
     void listingAsAFileManagerShowsIt();
     void everyEntryOfAResultsFolderAccountedFor();
     void journalOrder();
+    void changedFolderReadAgainAlone();
     void progressAndStop();
     void missingFolders();
 
@@ -169,6 +170,44 @@ void TestJournalLoader::everyEntryOfAResultsFolderAccountedFor()
     // Every entry but the attempt in progress is counted in the files looked at.
     QCOMPARE(j.filesLooked, 9);
     QCOMPARE(j.attempts.size() + j.duplicates + j.skipped.size(), j.filesLooked);
+}
+
+void TestJournalLoader::changedFolderReadAgainAlone()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    auto result = [&](const QString &fam) { return resultRecord(fam, answersTo(t, {1}, {true})); };
+    auto surnames = [](const Journal &j) {
+        QStringList names;
+        for (const Attempt &a : j.attempts)
+            names.append(a.fam);
+        names.sort();
+        return names;
+    };
+    writeRecord(path("R/a.tst"), result(QStringLiteral("А")));
+    writeRecord(path("R/s1/b.tst"), result(QStringLiteral("Б")));
+    JournalReader reader;
+    QVERIFY(reader.readAll({{path("R")}, {}}));
+    QCOMPARE(surnames(reader.journal()), (QStringList{"А", "Б"}));
+    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1")}));
+
+    writeRecord(path("R/s1/c.tst"), result(QStringLiteral("В")));
+    writeRecord(path("R/late.tst"), result(QStringLiteral("Г"))); // its folder is not said to have changed
+    reader.readAgain({path("R/s1")});
+    QCOMPARE(surnames(reader.journal()), (QStringList{"А", "Б", "В"}));
+
+    QVERIFY(QDir(path("R/s1")).removeRecursively());
+    writeRecord(path("R/s2/deep/d.tst"), result(QStringLiteral("Д")));
+    reader.readAgain({path("R"), path("R/s1")});
+    const Journal j = reader.journal();
+    QCOMPARE(surnames(j), (QStringList{"А", "Г", "Д"}));
+    QCOMPARE(j.filesLooked, 3);
+    QCOMPARE(j.duplicates, 0);
+    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s2"), path("R/s2/deep")}));
+
+    QVERIFY(QDir(path("R")).removeRecursively()); // the stick taken out
+    reader.readAgain({path("R")});
+    QCOMPARE(reader.journal().attempts.size(), 0);
+    QCOMPARE(reader.journal().missingFolders, QStringList{path("R")});
 }
 
 void TestJournalLoader::journalOrder()
