@@ -3,17 +3,28 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdio>
 
 namespace journal {
 
+// Formatted by hand: a hundred thousand rows of an export would spend more
+// on parsing a format than on anything else.
 QString dateText(const Attempt &a)
 {
-    return a.date.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!a.date.isValid())
+        return QString();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", a.date.day(), a.date.month(), a.date.year());
+    return QString::fromLatin1(text);
 }
 
 QString timeText(const Attempt &a)
 {
-    return a.time.toString(QStringLiteral("HH:mm:ss"));
+    if (!a.time.isValid())
+        return QString();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", a.time.hour(), a.time.minute(), a.time.second());
+    return QString::fromLatin1(text);
 }
 
 qint64 durationSeconds(double vremya)

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
-#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -61,22 +60,30 @@ struct Item {
 };
 
 struct Outcome {
-    std::unique_ptr<Attempt> attempt; // held apart: moved on, it leaves nothing large behind
-    QString reason;                   // why the file is skipped
+    bool isResult = false;
+    QString reason; // why the file is skipped
 };
 
 // Reads files of the listings, each thread its own chunks; a folder stays
 // open while its files are read, so each file is opened by its name alone.
 class ResultFiles {
 public:
-    ResultFiles(const QList<ResultFolderListing> &listings, const TestCatalog &catalog)
+    // Each file's attempt is written straight into its place in `places`, one
+    // list for each listing, as long as the listing's files: no attempt is
+    // moved from list to list on its way.
+    ResultFiles(const QList<ResultFolderListing> &listings, const TestCatalog &catalog, QList<QList<Attempt> *> places)
         : m_listings(listings), m_catalog(catalog)
     {
         for (int l = 0; l < listings.size(); ++l) {
-            for (const QString &name : listings.at(l).files)
+            Attempt *place = places.at(l)->data();
+            for (const QString &name : listings.at(l).files) {
                 m_items.push_back({l, name, false});
-            for (const QString &name : listings.at(l).unfinished)
+                m_places.push_back(place++);
+            }
+            for (const QString &name : listings.at(l).unfinished) {
                 m_items.push_back({l, name, true});
+                m_places.push_back(place++);
+            }
         }
         m_outcomes.resize(m_items.size());
     }
@@ -91,13 +98,14 @@ public:
     {
         FileHead head;
         Folder folder;
+        NameTexts names;
         while (!stop.load(std::memory_order_relaxed)) {
             const std::size_t first = next.fetch_add(Chunk);
             if (first >= m_items.size())
                 break;
             const std::size_t last = std::min(m_items.size(), first + Chunk);
             for (std::size_t i = first; i < last; ++i)
-                readOne(i, head, folder);
+                readOne(i, head, folder, names);
             done.fetch_add(int(last - first));
             if (afterChunk && !afterChunk())
                 break;
@@ -117,7 +125,7 @@ private:
         }
     };
 
-    void readOne(std::size_t i, FileHead &head, Folder &folder)
+    void readOne(std::size_t i, FileHead &head, Folder &folder, NameTexts &names)
     {
         const Item &item = m_items[i];
         const QString &dir = m_listings.at(item.listing).folder;
@@ -138,8 +146,9 @@ private:
                                          : problem;
             return;
         }
-        out.attempt = std::make_unique<Attempt>(attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path));
-        Attempt &a = *out.attempt;
+        out.isResult = true;
+        Attempt &a = *m_places[i];
+        a = attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path, &names);
         a.recordHash = qHash(QByteArrayView(head.bytes), 0);
         a.recovered = item.unfinished;
         matchAttempt(a, m_catalog);
@@ -153,6 +162,7 @@ private:
     const QList<ResultFolderListing> &m_listings;
     const TestCatalog &m_catalog;
     std::vector<Item> m_items;
+    std::vector<Attempt *> m_places;
     std::vector<Outcome> m_outcomes;
 };
 
@@ -236,7 +246,17 @@ bool JournalReader::readTests(const Progress &progress, int &done, int total,
 bool JournalReader::readResults(const QList<ResultFolderListing> &listings, const Progress &progress, int done,
                                 int total)
 {
-    ResultFiles files(listings, m_catalog);
+    QList<QList<Attempt> *> places;
+    for (const ResultFolderListing &l : listings) {
+        FolderResults &r = m_folders[l.folder];
+        r = FolderResults{};
+        r.subfolders = l.subfolders;
+        r.skipped = l.others;
+        r.filesLooked = int(l.others.size());
+        r.attempts.resize(l.files.size() + l.unfinished.size());
+        places.append(&r.attempts);
+    }
+    ResultFiles files(listings, m_catalog, places);
     const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, MostThreads);
     const unsigned helpers = std::min<std::size_t>(threads, 1 + files.size() / FilesPerThread) - 1;
     std::atomic<std::size_t> next{0};
@@ -258,23 +278,23 @@ bool JournalReader::readResults(const QList<ResultFolderListing> &listings, cons
     if (stop.load() || !reporter.reached(total))
         return false;
 
-    for (const ResultFolderListing &l : listings) {
-        FolderResults &r = m_folders[l.folder];
-        r = FolderResults{};
-        r.subfolders = l.subfolders;
-        r.skipped = l.others;
-        r.filesLooked = int(l.others.size());
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        FolderResults &r = m_folders[listings.at(files.item(i).listing).folder];
-        ++r.filesLooked;
-        Outcome &out = files.outcome(i);
-        if (out.attempt) {
-            r.attempts.append(std::move(*out.attempt));
-            out.attempt.reset();
-        } else
-            r.skipped.append({listings.at(files.item(i).listing).folder + QLatin1Char('/') + files.item(i).name,
-                              std::move(out.reason)});
+    // The places of files that held no result are closed up.
+    std::size_t i = 0;
+    for (int l = 0; l < listings.size(); ++l) {
+        FolderResults &r = m_folders[listings.at(l).folder];
+        qsizetype kept = 0;
+        for (qsizetype k = 0; k < r.attempts.size(); ++k, ++i) {
+            ++r.filesLooked;
+            Outcome &out = files.outcome(i);
+            if (out.isResult) {
+                if (kept != k)
+                    r.attempts[kept] = std::move(r.attempts[k]);
+                ++kept;
+            } else {
+                r.skipped.append({listings.at(l).folder + QLatin1Char('/') + files.item(i).name, std::move(out.reason)});
+            }
+        }
+        r.attempts.resize(kept);
     }
     return true;
 }
@@ -400,7 +420,8 @@ Journal JournalReader::journal(bool consume)
         *this = JournalReader{};
     std::sort(j.skipped.begin(), j.skipped.end(),
               [](const SkippedFile &a, const SkippedFile &b) { return a.path < b.path; });
-    std::stable_sort(j.attempts.begin(), j.attempts.end(), comesBefore);
+    // The order is total (no two attempts share a file): sorted in place, no buffer.
+    std::sort(j.attempts.begin(), j.attempts.end(), comesBefore);
     return j;
 }
 

@@ -103,7 +103,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         if (index.column() == Test && a.isAmbiguous())
             return QStringLiteral("Подходят тесты: %1. Дважды щёлкните, чтобы выбрать.")
                 .arg(fittingTestsText(a, m_journal.catalog));
-        if (index.column() == Note && !noteBrief(a).isEmpty())
+        if (index.column() == Note) // the note in full; nothing when there is none
             return noteText(a, m_journal.catalog);
         return a.file;
     case CandidateNamesRole: {
