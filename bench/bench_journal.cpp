@@ -1,10 +1,17 @@
-// How long the journal takes to read and match 10,000 results against 20
-// tests, beside a bare open/read/close loop over the same files in the same run.
+// How long the journal takes to read and match results, beside a bare
+// open/read/close loop over the same files in the same run.
 //
 //   bench_journal [repetitions]
+//       10,000 results and 20 tests read in this process. Goal: at most 1.5
+//       times the loop.
+//   bench_journal --school ITOGI [repetitions]
+//       100,000 results in 100 subfolders, read and written to CSV by the
+//       program ITOGI (`Itogi --csv`) under /usr/bin/time. Goals: at most 2.5
+//       times the loop, at most 100 MB of memory at the peak.
 //
-// Both are timed on a warm file cache (one untimed pass first); the best of
-// the repetitions counts. The goal is at most twice the bare loop.
+// Everything is timed on a warm file cache (one untimed pass first); the
+// median of the repetitions counts, and both sides are measured in the same
+// run, so that a machine busy with other work slows both alike.
 
 #include "FileList.h"
 #include "Loader.h"
@@ -14,6 +21,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -25,6 +34,11 @@
 namespace {
 
 constexpr int ResultCount = 10000;
+constexpr int SchoolResults = 100000;
+constexpr int SchoolFolders = 100;
+constexpr double Goal = 1.5;
+constexpr double SchoolGoal = 2.5;
+constexpr double SchoolMegabytes = 100;
 constexpr int TestCount = 20;
 constexpr int Questions = 30;
 constexpr int Posed = 20;
@@ -35,8 +49,9 @@ bool writeFile(const QString &path, const void *data, qint64 size)
     return f.open(QIODevice::WriteOnly) && f.write(static_cast<const char *>(data), size) == size;
 }
 
-// 20 tests of 30 questions with random keys, and 10,000 attempts of 20 questions each.
-bool generate(const QString &dir)
+// 20 tests of 30 questions with random keys, and attempts of 20 questions
+// each, spread over `folders` subfolders of Rezult when there are several.
+bool generate(const QString &dir, int results, int folders)
 {
     QRandomGenerator random(42);
     QDir(dir).mkpath(QStringLiteral("Tests"));
@@ -58,7 +73,9 @@ bool generate(const QString &dir)
         if (!writeFile(QStringLiteral("%1/Tests/test%2.tst").arg(dir).arg(t + 1), &test, sizeof test))
             return false;
     }
-    for (int i = 0; i < ResultCount; ++i) {
+    for (int f = 0; f < folders && folders > 1; ++f)
+        QDir(dir).mkpath(QStringLiteral("Rezult/%1").arg(f, 3, 10, QLatin1Char('0')));
+    for (int i = 0; i < results; ++i) {
         const TTest &test = tests[random.bounded(TestCount)];
         TRezult r = zeroRecord<TRezult>();
         r.Fam.assign(QStringLiteral("Фамилия%1").arg(i));
@@ -76,7 +93,9 @@ bool generate(const QString &dir)
             right += o.Verno;
         }
         r.Procent = 100.0 * right / Posed;
-        if (!writeFile(QStringLiteral("%1/Rezult/r%2.tst").arg(dir).arg(i, 5, 10, QLatin1Char('0')), &r, sizeof r))
+        const QString folder = folders > 1 ? QStringLiteral("%1/Rezult/%2").arg(dir).arg(i % folders, 3, 10, QLatin1Char('0'))
+                                           : dir + QStringLiteral("/Rezult");
+        if (!writeFile(QStringLiteral("%1/Фамилия%2_10-00-00.tst").arg(folder).arg(i, 6, 10, QLatin1Char('0')), &r, sizeof r))
             return false;
     }
     return true;
@@ -98,17 +117,124 @@ qint64 bareLoop(const std::vector<QByteArray> &paths)
     return bytes;
 }
 
-template <typename F>
-double bestMilliseconds(int runs, F &&run)
+double median(std::vector<double> values)
 {
-    double best = 1e300;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename F>
+std::vector<double> milliseconds(int runs, F &&run)
+{
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        times.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return best;
+    return times;
+}
+
+void printRuns(const char *what, const std::vector<double> &times)
+{
+    std::printf("%-28s median %8.1f ms  (runs:", what, median(times));
+    for (const double t : times)
+        std::printf(" %.0f", t);
+    std::printf(")\n");
+}
+
+std::vector<QByteArray> pathsOf(const journal::Sources &sources)
+{
+    std::vector<QByteArray> paths;
+    for (const QString &p : journal::filesBeneath(sources.testFolders + sources.resultFolders))
+        paths.push_back(QFile::encodeName(p));
+    return paths;
+}
+
+int classBench(int runs)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid() || !generate(dir.path(), ResultCount, 1)) {
+        std::fprintf(stderr, "cannot write the files into a temporary folder\n");
+        return 2;
+    }
+    const journal::Sources sources{{dir.filePath(QStringLiteral("Rezult"))}, {dir.filePath(QStringLiteral("Tests"))}};
+    const std::vector<QByteArray> paths = pathsOf(sources);
+    bareLoop(paths); // warm the file cache for both
+    // The two alternate, so that a change in the machine's load meets both.
+    std::vector<double> bare, full;
+    std::size_t attempts = 0;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(milliseconds(1, [&] { bareLoop(paths); }).front());
+        QElapsedTimer timer;
+        timer.start();
+        const journal::Journal j = journal::loadJournal(sources);
+        full.push_back(timer.nsecsElapsed() / 1e6);
+        attempts = j.attempts.size(); // freed outside the time taken
+    }
+    std::printf("files: %zu (%d results, %d tests), attempts read: %zu\n", paths.size(), ResultCount, TestCount,
+                attempts);
+    printRuns("bare open/read/close loop:", bare);
+    printRuns("load and match:", full);
+    const double ratio = median(full) / median(bare);
+    std::printf("ratio of the medians: %.2f (goal: at most %.1f)\n", ratio, Goal);
+    return ratio <= Goal ? 0 : 1;
+}
+
+// One run of Itogi --csv under /usr/bin/time: its time and its peak memory in MB.
+bool runItogi(const QString &itogi, const QString &dir, double *ms, double *megabytes)
+{
+    QProcess p;
+    QElapsedTimer timer;
+    timer.start();
+    p.start(QStringLiteral("/usr/bin/time"),
+            {QStringLiteral("-f"), QStringLiteral("peak-kb %M"), itogi, QStringLiteral("--csv"), dir + QStringLiteral("/out.csv"),
+             QStringLiteral("--tests"), dir + QStringLiteral("/Tests"), dir + QStringLiteral("/Rezult")});
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "Itogi failed: %s\n", p.readAllStandardError().right(2000).constData());
+        return false;
+    }
+    *ms = timer.nsecsElapsed() / 1e6;
+    const QByteArray err = p.readAllStandardError();
+    const qsizetype at = err.lastIndexOf("peak-kb ");
+    *megabytes = at < 0 ? 1e9 : err.mid(at + 8).trimmed().toDouble() / 1024;
+    return at >= 0;
+}
+
+int schoolBench(const QString &itogi, int runs)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/time")).isExecutable()) {
+        std::fprintf(stderr, "/usr/bin/time is missing: apt-get install time\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid() || !generate(dir.path(), SchoolResults, SchoolFolders)) {
+        std::fprintf(stderr, "cannot write the files into a temporary folder\n");
+        return 2;
+    }
+    const journal::Sources sources{{dir.filePath(QStringLiteral("Rezult"))}, {dir.filePath(QStringLiteral("Tests"))}};
+    const std::vector<QByteArray> paths = pathsOf(sources);
+    bareLoop(paths);
+    std::vector<double> bare, full, memory;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(milliseconds(1, [&] { bareLoop(paths); }).front());
+        double ms = 0, mb = 0;
+        if (!runItogi(itogi, dir.path(), &ms, &mb))
+            return 2;
+        full.push_back(ms);
+        memory.push_back(mb);
+    }
+    std::printf("files: %zu (%d results in %d folders, %d tests)\n", paths.size(), SchoolResults, SchoolFolders,
+                TestCount);
+    printRuns("bare open/read/close loop:", bare);
+    printRuns("Itogi --csv (whole program):", full);
+    const double ratio = median(full) / median(bare);
+    const double peak = *std::max_element(memory.begin(), memory.end());
+    std::printf("ratio of the medians: %.2f (goal: at most %.1f)\n", ratio, SchoolGoal);
+    std::printf("peak memory: %.1f MB at most over the runs (goal: at most %.0f MB)\n", peak, SchoolMegabytes);
+    return ratio <= SchoolGoal && peak <= SchoolMegabytes ? 0 : 1;
 }
 
 } // namespace
@@ -116,33 +242,13 @@ double bestMilliseconds(int runs, F &&run)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QTemporaryDir dir;
-    if (!dir.isValid() || !generate(dir.path())) {
-        std::fprintf(stderr, "cannot write the files into a temporary folder\n");
-        return 2;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.value(0) == QLatin1String("--school")) {
+        if (args.size() < 2) {
+            std::fprintf(stderr, "usage: bench_journal --school ITOGI [repetitions]\n");
+            return 2;
+        }
+        return schoolBench(args.at(1), args.size() > 2 ? std::max(1, args.at(2).toInt()) : 5);
     }
-    const journal::Sources sources{{dir.filePath(QStringLiteral("Rezult"))}, {dir.filePath(QStringLiteral("Tests"))}};
-    std::vector<QByteArray> paths;
-    for (const QString &p : journal::filesBeneath(sources.testFolders + sources.resultFolders))
-        paths.push_back(QFile::encodeName(p));
-
-    bareLoop(paths); // warm the file cache for both
-    const double bare = bestMilliseconds(runs, [&] { bareLoop(paths); });
-    // Each journal is freed before the next reading, outside the time taken.
-    double full = 1e300;
-    std::size_t attempts = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const journal::Journal j = journal::loadJournal(sources);
-        full = std::min(full, timer.nsecsElapsed() / 1e6);
-        attempts = j.attempts.size();
-    }
-    std::printf("files: %zu (%d results, %d tests), attempts read: %zu\n", paths.size(), ResultCount, TestCount,
-                attempts);
-    std::printf("bare open/read/close loop: %8.1f ms\n", bare);
-    std::printf("load and match:            %8.1f ms\n", full);
-    std::printf("ratio: %.2f (goal: at most 2)\n", full / bare);
-    return full <= 2 * bare ? 0 : 1;
+    return classBench(args.isEmpty() ? 7 : std::max(1, args.at(0).toInt()));
 }

@@ -15,12 +15,25 @@ bool Attempt::procentMismatch() const
     return !(std::fabs(storedProcent - percent) <= 0.005);
 }
 
-Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file)
+QString NameTexts::text(const ShortStr<30> &field)
+{
+    constexpr qsizetype Most = 20000; // beyond, names are no longer kept: memory stays bounded
+    const QByteArray bytes = QByteArray::fromRawData(field.Text, std::min<int>(field.Length, 30)); // not copied
+    const auto found = m_texts.constFind(bytes);
+    if (found != m_texts.constEnd())
+        return *found;
+    const QString text = fieldText(field);
+    if (m_texts.size() < Most)
+        m_texts.insert(fieldBytes(field), text);
+    return text;
+}
+
+Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file, NameTexts *names)
 {
     Attempt a;
-    a.fam = fieldText(record.Fam);
-    a.name = fieldText(record.Name);
-    a.otch = fieldText(record.Otch);
+    a.fam = names ? names->text(record.Fam) : fieldText(record.Fam);
+    a.name = names ? names->text(record.Name) : fieldText(record.Name);
+    a.otch = names ? names->text(record.Otch) : fieldText(record.Otch);
     a.dataTest = record.DataTest;
     a.vremya = record.Vremya;
     a.storedProcent = record.Procent;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -36,6 +37,8 @@ struct Attempt {
     QByteArray recordKey;       // names the record across runs, for a pick among several
                                 // tests: a hash of its 1088 bytes in hex (set where several fit)
     QString file;               // the first file that held the record
+    std::size_t recordHash = 0; // of its 1088 bytes, to find the same record in two files
+    bool recovered = false;     // read from the hidden temporary file of an unfinished write
 
     QList<int> fits;            // the catalog's tests whose answer key fits
     int chosen = -1;            // the teacher's pick among several fits
@@ -50,8 +53,20 @@ struct Attempt {
     bool procentMismatch() const;
 };
 
+// The names read so far, so that the same name read from many records is
+// held once: a school's thousands of results share a few hundred first names
+// and patronymics. One per reading thread.
+class NameTexts {
+public:
+    QString text(const ShortStr<30> &field);
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};
+
 // An attempt of a record whose bytes were found sound.
-Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file);
+Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file,
+                          NameTexts *names = nullptr);
 
 // The key of a record's bytes, as Attempt::recordKey holds it.
 QByteArray recordKeyOf(const QByteArray &bytes);

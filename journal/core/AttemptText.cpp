@@ -3,17 +3,28 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdio>
 
 namespace journal {
 
+// Formatted by hand: a hundred thousand rows of an export would spend more
+// on parsing a format than on anything else.
 QString dateText(const Attempt &a)
 {
-    return a.date.toString(QStringLiteral("dd.MM.yyyy"));
+    if (!a.date.isValid())
+        return QString();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", a.date.day(), a.date.month(), a.date.year());
+    return QString::fromLatin1(text);
 }
 
 QString timeText(const Attempt &a)
 {
-    return a.time.toString(QStringLiteral("HH:mm:ss"));
+    if (!a.time.isValid())
+        return QString();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", a.time.hour(), a.time.minute(), a.time.second());
+    return QString::fromLatin1(text);
 }
 
 qint64 durationSeconds(double vremya)
@@ -52,6 +63,22 @@ QString fittingTestsText(const Attempt &a, const TestCatalog &catalog)
     return names.join(QStringLiteral(", "));
 }
 
+QString noteBrief(const Attempt &a)
+{
+    QStringList notes;
+    if (a.fits.isEmpty())
+        notes.append(QStringLiteral("тест не найден"));
+    else if (a.isAmbiguous() && a.chosen < 0)
+        notes.append(QStringLiteral("неоднозначно"));
+    else if (a.isAmbiguous())
+        notes.append(QStringLiteral("тест выбран учителем"));
+    if (a.recovered)
+        notes.append(QStringLiteral("восстановлен"));
+    if (a.procentMismatch())
+        notes.append(QStringLiteral("процент изменён"));
+    return notes.join(QStringLiteral("; "));
+}
+
 QString noteText(const Attempt &a, const TestCatalog &catalog)
 {
     QStringList notes;
@@ -61,6 +88,8 @@ QString noteText(const Attempt &a, const TestCatalog &catalog)
         notes.append(QStringLiteral("неоднозначно: ") + fittingTestsText(a, catalog));
     else if (a.isAmbiguous())
         notes.append(QStringLiteral("тест выбран учителем из: ") + fittingTestsText(a, catalog));
+    if (a.recovered)
+        notes.append(QStringLiteral("восстановлен из незаконченной записи (скрытый временный файл)"));
     if (a.procentMismatch()) {
         const QString stored = std::isfinite(a.storedProcent) ? percentText(a.storedProcent)
                                                               : QStringLiteral("не число");

@@ -20,6 +20,9 @@ QString testText(const Attempt &a, const TestCatalog &catalog);
 // What the teacher should know about the row; empty when nothing.
 QString noteText(const Attempt &a, const TestCatalog &catalog);
 
+// The same in a few words, for a table's narrow column; empty when nothing.
+QString noteBrief(const Attempt &a);
+
 // The names of the tests that fit, in the catalog's order.
 QString fittingTestsText(const Attempt &a, const TestCatalog &catalog);
 

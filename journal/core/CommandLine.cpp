@@ -27,9 +27,10 @@ bool isOption(const QString &arg, const QString &option)
 QString usageText()
 {
     return QStringLiteral(
-        "Использование: Itogi --csv ФАЙЛ [--xlsx ФАЙЛ] [--tests ПАПКА]... [--grades 85,70,50] [ПАПКА]...\n"
+        "Использование: Itogi [--csv ФАЙЛ] [--xlsx ФАЙЛ] [--tests ПАПКА]... [--grades 85,70,50] [ПАПКА]...\n"
         "Без окна читает результаты тестирования из папок ПАПКА (по умолчанию Rezult рядом\n"
-        "с программой) и тесты из папок --tests (по умолчанию Tests), записывает журнал.\n"
+        "с программой) и тесты из папок --tests (по умолчанию Tests), записывает журнал\n"
+        "в CSV, в Excel или в оба файла; нужен хотя бы один из них.\n"
         "  --csv ФАЙЛ        журнал в CSV (UTF-8, поля через «;»)\n"
         "  --xlsx ФАЙЛ       журнал и анализ вопросов в книгу Excel\n"
         "  --tests ПАПКА     папка с файлами тестов; можно указать несколько раз\n"
@@ -76,8 +77,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             options.resultFolders.append(arg);
         }
     }
-    if (!options.help && options.csv.isEmpty())
-        return {std::nullopt, QStringLiteral("не указан --csv ФАЙЛ")};
+    if (!options.help && options.csv.isEmpty() && options.xlsx.isEmpty())
+        return {std::nullopt, QStringLiteral("не указан ни --csv ФАЙЛ, ни --xlsx ФАЙЛ")};
     return {options, QString()};
 }
 

@@ -36,12 +36,17 @@ QStringList journalRow(const Journal &journal, int attempt, const Grades &grades
             a.file};
 }
 
-QString csvField(const QString &text)
+QString csvField(const QString &text, bool number)
 {
+    // A spreadsheet runs a cell that starts like this as a formula: a name
+    // such as "=HYPERLINK(…)" is kept as text by a leading apostrophe.
+    static const QString formulaStart = QStringLiteral("=+-@\t\r");
+    const bool guarded = !text.isEmpty() && formulaStart.contains(text.front()) && !number;
+    const QString safe = guarded ? QLatin1Char('\'') + text : text;
     static const QString special = QStringLiteral(";\"\r\n");
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return special.contains(c); }))
-        return text;
-    QString quoted = text;
+    if (std::none_of(safe.cbegin(), safe.cend(), [](QChar c) { return special.contains(c); }))
+        return safe;
+    QString quoted = safe;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
@@ -56,16 +61,24 @@ QList<int> allAttempts(const Journal &journal)
 QByteArray journalCsv(const Journal &journal, QList<int> attempts, const Grades &grades)
 {
     std::sort(attempts.begin(), attempts.end());
-    auto line = [](const QStringList &fields) {
-        QStringList quoted;
-        for (const QString &f : fields)
-            quoted.append(csvField(f));
-        return quoted.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    // Written straight into the bytes, line by line: a school's hundred
+    // thousand rows never stand in memory twice.
+    QByteArray csv = QByteArrayLiteral("\xEF\xBB\xBF");
+    csv.reserve(qsizetype(attempts.size()) * 160 + 256);
+    // The columns from the date to the mark are the journal's own numbers.
+    const auto isNumber = [](qsizetype column) { return column >= 4 && column <= 10; };
+    auto line = [&](const QStringList &fields, bool header) {
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            if (f > 0)
+                csv += ';';
+            csv += csvField(fields.at(f), !header && isNumber(f)).toUtf8();
+        }
+        csv += "\r\n";
     };
-    QString text = line(journalHeader());
+    line(journalHeader(), true);
     for (const int i : std::as_const(attempts))
-        text += line(journalRow(journal, i, grades));
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+        line(journalRow(journal, i, grades), false);
+    return csv;
 }
 
 } // namespace journal

@@ -23,7 +23,10 @@ QByteArray journalCsv(const Journal &journal, QList<int> attempts, const Grades 
 // Every attempt of the journal.
 QList<int> allAttempts(const Journal &journal);
 
-// A field quoted as spreadsheets expect it when it holds ";", a quote or a line break.
-QString csvField(const QString &text);
+// A field quoted as spreadsheets expect it when it holds ";", a quote or a line
+// break. A text that a spreadsheet would run as a formula (it starts with "=",
+// "+", "-", "@", a tab or a carriage return) gets a leading "'"; a number the
+// journal wrote itself stays as it is, so that it stays a number.
+QString csvField(const QString &text, bool number = false);
 
 } // namespace journal

@@ -47,6 +47,10 @@ bool readUpTo(int fd, QByteArray &bytes, qsizetype wanted, QString *error)
         if (n == 0)
             break;
         done += n;
+        // Only plain files are read, and a plain file reads short only at its
+        // end: asking again would cost a second call for every result.
+        if (n < wanted - (done - n))
+            break;
     }
     bytes.truncate(done);
     return true;
@@ -54,11 +58,15 @@ bool readUpTo(int fd, QByteArray &bytes, qsizetype wanted, QString *error)
 
 void readFileHead(const QString &path, FileHead &head)
 {
+    readFileHeadAt(AT_FDCWD, QFile::encodeName(path).constData(), head);
+}
+
+void readFileHeadAt(int folder, const char *name, FileHead &head)
+{
     head.size = 0;
     head.bytes.resize(0); // keeps the buffer
     head.error.clear();
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         head.error = readError(errno);
         return;

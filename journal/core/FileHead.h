@@ -18,4 +18,8 @@ struct FileHead {
 // reading many files allocates next to nothing.
 void readFileHead(const QString &path, FileHead &head);
 
+// The same for a file named within an open folder: the system need not walk
+// the whole path again for every file of a folder.
+void readFileHeadAt(int folder, const char *name, FileHead &head);
+
 } // namespace journal

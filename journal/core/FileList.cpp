@@ -4,50 +4,129 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QSet>
+
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace journal {
-namespace {
-
-// Plain files (or links to them) beneath the folder, its subfolders included;
-// hidden entries and links to folders are passed over, as a file manager does.
-// The system's listing gives each entry's kind, so no file is asked for it.
-void listFiles(const QString &folder, QStringList &files)
-{
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return;
-    QStringList subfolders;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
-        unsigned char type = entry->d_type;
-        struct stat info;
-        if (type == DT_UNKNOWN) { // some file systems do not tell
-            if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-                continue;
-            type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : 0;
-        }
-        if (type == DT_LNK) // a link counts when it leads to a file
-            type = ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) ? DT_REG : 0;
-        if (type == DT_REG)
-            files.append(path);
-        else if (type == DT_DIR)
-            subfolders.append(path);
-    }
-    ::closedir(dir);
-    for (const QString &sub : std::as_const(subfolders))
-        listFiles(sub, files);
-}
-
-} // namespace
 
 QStringList filesBeneath(const QStringList &folders, QStringList *missing)
 {
     QStringList files;
+    for (const ResultFolderListing &l : listResultTrees(folders, missing)) {
+        for (const QString &name : l.files)
+            files.append(l.folder + QLatin1Char('/') + name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool isAttemptInProgress(const QString &fileName)
+{
+    return fileName.endsWith(QStringLiteral(".chk"), Qt::CaseInsensitive);
+}
+
+bool isUnfinishedWrite(const QString &fileName)
+{
+    return fileName.size() == 11 && fileName.startsWith(QStringLiteral(".lab-"));
+}
+
+namespace {
+
+// Why an entry that is no plain file and no folder cannot hold a result.
+QString kindReason(unsigned char type)
+{
+    switch (type) {
+    case DT_FIFO: return QStringLiteral("именованный канал, а не файл");
+    case DT_SOCK: return QStringLiteral("сокет, а не файл");
+    case DT_CHR:
+    case DT_BLK: return QStringLiteral("устройство, а не файл");
+    default: return QStringLiteral("не обычный файл");
+    }
+}
+
+unsigned char typeOf(const struct stat &info)
+{
+    if (S_ISREG(info.st_mode))
+        return DT_REG;
+    if (S_ISDIR(info.st_mode))
+        return DT_DIR;
+    if (S_ISLNK(info.st_mode))
+        return DT_LNK;
+    if (S_ISFIFO(info.st_mode))
+        return DT_FIFO;
+    if (S_ISSOCK(info.st_mode))
+        return DT_SOCK;
+    if (S_ISCHR(info.st_mode))
+        return DT_CHR;
+    if (S_ISBLK(info.st_mode))
+        return DT_BLK;
+    return DT_UNKNOWN;
+}
+
+} // namespace
+
+bool listResultFolder(const QString &folder, ResultFolderListing &listing)
+{
+    listing = ResultFolderListing{};
+    listing.folder = folder;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (isAttemptInProgress(name))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        unsigned char type = entry->d_type;
+        struct stat info;
+        if (type == DT_UNKNOWN) // some file systems do not tell
+            type = ::fstatat(dirFd, raw, &info, AT_SYMLINK_NOFOLLOW) == 0 ? typeOf(info) : (unsigned char)DT_UNKNOWN;
+        if (type == DT_LNK) {
+            if (::fstatat(dirFd, raw, &info, 0) != 0) {
+                listing.others.append({path, errno == ENOENT ? QStringLiteral("ссылка ведёт на файл, которого нет")
+                                                             : QStringLiteral("ссылка не открывается")});
+                continue;
+            }
+            type = typeOf(info);
+            if (type == DT_DIR) { // followed, a link could lead round in a circle
+                listing.others.append({path, QStringLiteral("ссылка на папку: папка не читается")});
+                continue;
+            }
+        }
+        const bool hidden = raw[0] == '.';
+        if (type == DT_REG && hidden && isUnfinishedWrite(name))
+            listing.unfinished.append(name);
+        else if (type == DT_REG && hidden)
+            listing.others.append({path, QStringLiteral("скрытый файл: не читается")});
+        else if (type == DT_REG)
+            listing.files.append(name);
+        else if (type == DT_DIR && hidden)
+            listing.others.append({path, QStringLiteral("скрытая папка: не читается")});
+        else if (type == DT_DIR)
+            listing.subfolders.append(path);
+        else
+            listing.others.append({path, kindReason(type)});
+    }
+    ::closedir(dir);
+    std::sort(listing.files.begin(), listing.files.end());
+    std::sort(listing.unfinished.begin(), listing.unfinished.end());
+    std::sort(listing.subfolders.begin(), listing.subfolders.end());
+    return true;
+}
+
+QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringList *missing)
+{
+    QList<ResultFolderListing> listings;
+    QStringList pending;
     for (const QString &folder : folders) {
         const QFileInfo info(folder);
         const QString root = QDir::cleanPath(info.absoluteFilePath());
@@ -56,13 +135,23 @@ QStringList filesBeneath(const QStringList &folders, QStringList *missing)
                 missing->append(root);
             continue;
         }
-        // Beneath a clean root every path comes out clean: a folder named
-        // twice, or with its subfolder, gives the same paths, dropped below.
-        listFiles(root, files);
+        pending.append(root);
     }
-    std::sort(files.begin(), files.end());
-    files.erase(std::unique(files.begin(), files.end()), files.end());
-    return files;
+    QSet<QString> seen;
+    while (!pending.isEmpty()) {
+        const QString folder = pending.takeLast();
+        if (seen.contains(folder))
+            continue; // a folder named twice, or with its subfolder
+        seen.insert(folder);
+        ResultFolderListing listing;
+        if (!listResultFolder(folder, listing))
+            continue;
+        pending.append(listing.subfolders);
+        listings.append(std::move(listing));
+    }
+    std::sort(listings.begin(), listings.end(),
+              [](const ResultFolderListing &a, const ResultFolderListing &b) { return a.folder < b.folder; });
+    return listings;
 }
 
 } // namespace journal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Journal.h"
+
 #include <QStringList>
 
 namespace journal {
@@ -7,5 +9,30 @@ namespace journal {
 // Every file beneath the folders, each once, by absolute path in order.
 // Folders that are not there are added to missing.
 QStringList filesBeneath(const QStringList &folders, QStringList *missing = nullptr);
+
+// An attempt still in progress: the runner keeps its checkpoint under this
+// name in the results folder. It is neither a result nor a stray file, so the
+// journal's reading of results leaves it out altogether.
+bool isAttemptInProgress(const QString &fileName);
+
+// The hidden temporary file a results file is written to before it takes its
+// name (".lab-" and six characters). One left behind may hold a whole record.
+bool isUnfinishedWrite(const QString &fileName);
+
+// What one results folder holds, not looking into its subfolders.
+struct ResultFolderListing {
+    QString folder;             // clean and absolute
+    QStringList files;          // names of plain files (or links to them) to read as results
+    QStringList unfinished;     // names of hidden temporary files left by an unfinished write
+    QList<SkippedFile> others;  // entries no result can be in: hidden files, pipes, dangling links…
+    QStringList subfolders;     // absolute paths, to be listed in their turn
+};
+
+// Lists one folder; false when it cannot be opened (then nothing is listed).
+bool listResultFolder(const QString &folder, ResultFolderListing &listing);
+
+// The folders, each with every folder beneath it, in path order, each once.
+// Folders that are not there are added to missing.
+QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringList *missing = nullptr);
 
 } // namespace journal

@@ -1,48 +1,79 @@
 #include "FolderState.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace journal {
+namespace {
 
-FolderState folderState(const Sources &sources)
+// File systems whose changes made elsewhere (by another computer, or behind a
+// user-space client) never reach this computer's change notification.
+constexpr std::uint32_t RemoteFileSystems[] = {
+    0x6969,     // NFS
+    0x517B,     // SMB
+    0xFE534D42, // SMB2
+    0xFF534D42, // CIFS
+    0x65735546, // FUSE: smbnetfs, sshfs and other user-space clients
+    0x73757245, // Coda
+    0x5346414F, // AFS
+    0x01021997, // 9P
+    0x00C36400, // Ceph
+    0x0BD00BD0, // Lustre
+    0x47504653, // GPFS
+    0xAAD7AAEA, // PanFS
+};
+
+} // namespace
+
+QHash<QString, QByteArray> folderSignatures(const QStringList &folders)
 {
-    FolderState state;
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QStringList &folders : {sources.resultFolders, sources.testFolders}) {
-        hash.addData(QByteArrayView("\n--\n"));
-        for (const QString &folder : folders) {
-            const QFileInfo root(folder);
-            hash.addData(QFile::encodeName(root.absoluteFilePath()));
-            if (!root.isDir())
-                continue; // a stick taken out, or not yet put in
-            state.directories.append(QDir::cleanPath(root.absoluteFilePath()));
-            QList<QByteArray> lines; // sorted: a folder listed in another order is the same folder
-            QDirIterator it(root.absoluteFilePath(), QDir::AllEntries | QDir::NoDotAndDotDot,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                it.next();
-                const QFileInfo info = it.fileInfo();
-                if (info.isDir()) {
-                    state.directories.append(QDir::cleanPath(info.absoluteFilePath()));
-                    continue;
-                }
-                lines.append(QFile::encodeName(info.absoluteFilePath()) + ' ' + QByteArray::number(info.size())
-                             + ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n');
-            }
-            std::sort(lines.begin(), lines.end());
-            for (const QByteArray &line : std::as_const(lines))
-                hash.addData(line);
+    QHash<QString, QByteArray> signatures;
+    for (const QString &folder : folders) {
+        DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            continue;
+        QList<QByteArray> lines; // sorted: a folder listed in another order is the same folder
+        while (const dirent *entry = ::readdir(dir)) {
+            struct stat info;
+            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            lines.append(QByteArray(entry->d_name) + ' ' + QByteArray::number(qint64(info.st_size)) + ' '
+                         + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+                         + QByteArray::number(qint64(info.st_mtim.tv_nsec)));
         }
+        ::closedir(dir);
+        std::sort(lines.begin(), lines.end());
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const QByteArray &line : std::as_const(lines)) {
+            hash.addData(line);
+            hash.addData(QByteArrayView("\n"));
+        }
+        signatures.insert(folder, hash.result());
     }
-    state.signature = hash.result();
-    state.directories.removeDuplicates();
-    return state;
+    return signatures;
+}
+
+std::int64_t folderChangeTime(const QString &folder)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return -1;
+    return std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+bool notificationMissesChanges(const QString &folder)
+{
+    struct statfs info;
+    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return true; // not known: looking costs little, missing a result costs more
+    const auto type = static_cast<std::uint32_t>(info.f_type);
+    return std::find(std::begin(RemoteFileSystems), std::end(RemoteFileSystems), type) != std::end(RemoteFileSystems);
 }
 
 } // namespace journal

@@ -89,7 +89,7 @@ int runHeadless(const Options &options, QTextStream &err)
     report(journal, err);
 
     const QList<int> all = allAttempts(journal);
-    bool written = write(options.csv, journalCsv(journal, all, grades), err);
+    bool written = options.csv.isEmpty() || write(options.csv, journalCsv(journal, all, grades), err);
     if (!options.xlsx.isEmpty()) {
         QString why;
         const QByteArray xlsx = journalXlsx(journal, all, grades, &why);

@@ -1,132 +1,198 @@
 #include "Loader.h"
 
 #include "FileHead.h"
-#include "FileList.h"
 #include "Matching.h"
 #include "ResultRecord.h"
 #include "TestRecord.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace journal {
 namespace {
 
 constexpr int ProgressStep = 64;
+constexpr std::size_t Chunk = 64;          // files a thread takes at a time
+constexpr std::size_t FilesPerThread = 1024; // fewer files are read by one thread
+constexpr unsigned MostThreads = 4;
 
 bool isTestFileName(const QString &path)
 {
     return path.endsWith(QStringLiteral(".tst"), Qt::CaseInsensitive);
 }
 
-class Reading {
+// Tells the caller how far the reading is, at most every ProgressStep files
+// and once at the end.
+class Reporter {
 public:
-    Reading(const Progress &progress, int total) : m_progress(progress), m_total(total) {}
+    Reporter(const Progress &progress, int total) : m_progress(progress), m_total(total) {}
 
     // False once the caller asked to stop.
-    bool step()
+    bool reached(int done)
     {
-        ++m_done;
-        if (!m_progress || (m_done % ProgressStep != 0 && m_done != m_total))
+        if (!m_progress || done <= m_reported || (done - m_reported < ProgressStep && done != m_total))
             return true;
-        return m_progress(m_done, m_total);
+        m_reported = done;
+        return m_progress(done, m_total);
     }
 
 private:
     const Progress &m_progress;
     int m_total;
-    int m_done = 0;
+    int m_reported = 0;
 };
 
-bool readTests(const QStringList &files, TestCatalog &catalog, QList<SkippedFile> &unusable,
-               Reading &reading)
-{
-    FileHead head;
-    for (const QString &path : files) {
-        if (!reading.step())
-            return false;
-        if (!isTestFileName(path))
-            continue;
-        readFileHead(path, head);
-        if (!head.error.isEmpty()) {
-            unusable.append({path, head.error});
-            continue;
-        }
-        if (head.size == ResultFileSize)
-            continue; // a results file kept among the tests
-        const QString problem = testProblem(head.bytes, head.size);
-        if (!problem.isEmpty())
-            unusable.append({path, problem});
-        else
-            catalog.add(path, testFromBytes(head.bytes));
-    }
-    catalog.finish();
-    return true;
-}
+// One file of a results folder to read.
+struct Item {
+    int listing;
+    QString name;
+    bool unfinished; // the hidden temporary file of an unfinished write
+};
 
-// The records read so far, to count a record found in two files once.
-// They are found by a hash of their bytes kept for this reading only; when two
-// hashes agree the earlier file is read again and the bytes compared, so only
-// byte-identical records count as one, and no record's bytes stay in memory.
-class Records {
+struct Outcome {
+    bool isResult = false;
+    QString reason; // why the file is skipped
+};
+
+// Reads files of the listings, each thread its own chunks; a folder stays
+// open while its files are read, so each file is opened by its name alone.
+class ResultFiles {
 public:
-    // The attempt that already holds these bytes, -1 for none.
-    int find(const QByteArray &bytes, const QList<Attempt> &attempts)
+    // Each file's attempt is written straight into its place in `places`, one
+    // list for each listing, as long as the listing's files: no attempt is
+    // moved from list to list on its way.
+    ResultFiles(const QList<ResultFolderListing> &listings, const TestCatalog &catalog, QList<QList<Attempt> *> places)
+        : m_listings(listings), m_catalog(catalog)
     {
-        const std::size_t hash = qHash(QByteArrayView(bytes), 0);
-        for (auto it = m_byHash.constFind(hash); it != m_byHash.cend() && it.key() == hash; ++it) {
-            readFileHead(attempts.at(it.value()).file, m_earlier);
-            if (m_earlier.bytes == bytes)
-                return it.value();
+        for (int l = 0; l < listings.size(); ++l) {
+            Attempt *place = places.at(l)->data();
+            for (const QString &name : listings.at(l).files) {
+                m_items.push_back({l, name, false});
+                m_places.push_back(place++);
+            }
+            for (const QString &name : listings.at(l).unfinished) {
+                m_items.push_back({l, name, true});
+                m_places.push_back(place++);
+            }
         }
-        m_lastHash = hash;
-        return -1;
+        m_outcomes.resize(m_items.size());
     }
 
-    // Adds the bytes last looked for as attempt `index`.
-    void add(int index) { m_byHash.insert(m_lastHash, index); }
+    std::size_t size() const { return m_items.size(); }
+    const Item &item(std::size_t i) const { return m_items[i]; }
+    Outcome &outcome(std::size_t i) { return m_outcomes[i]; }
+
+    // Reads chunks until none is left or stop is set; done counts the files read.
+    void work(std::atomic<std::size_t> &next, std::atomic<int> &done, const std::atomic<bool> &stop,
+              const std::function<bool()> &afterChunk = {})
+    {
+        FileHead head;
+        Folder folder;
+        NameTexts names;
+        while (!stop.load(std::memory_order_relaxed)) {
+            const std::size_t first = next.fetch_add(Chunk);
+            if (first >= m_items.size())
+                break;
+            const std::size_t last = std::min(m_items.size(), first + Chunk);
+            for (std::size_t i = first; i < last; ++i)
+                readOne(i, head, folder, names);
+            done.fetch_add(int(last - first));
+            if (afterChunk && !afterChunk())
+                break;
+        }
+    }
 
 private:
-    QMultiHash<std::size_t, int> m_byHash;
-    std::size_t m_lastHash = 0;
-    FileHead m_earlier;
-};
+    struct Folder {
+        int listing = -1;
+        int fd = -1;
+        ~Folder() { close(); }
+        void close()
+        {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    };
 
-bool readResults(const QStringList &files, Journal &journal, Reading &reading)
-{
-    Records records;
-    journal.attempts.reserve(files.size());
-    FileHead head;
-    for (const QString &path : files) {
-        if (!reading.step())
-            return false;
-        ++journal.filesLooked;
-        readFileHead(path, head);
-        if (!head.error.isEmpty()) {
-            journal.skipped.append({path, head.error});
-            continue;
+    void readOne(std::size_t i, FileHead &head, Folder &folder, NameTexts &names)
+    {
+        const Item &item = m_items[i];
+        const QString &dir = m_listings.at(item.listing).folder;
+        if (folder.listing != item.listing) {
+            folder.close();
+            folder.listing = item.listing;
+            folder.fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         }
-        const QString problem = resultProblem(head.bytes, head.size);
+        const QString path = dir + QLatin1Char('/') + item.name;
+        if (folder.fd >= 0)
+            readFileHeadAt(folder.fd, QFile::encodeName(item.name).constData(), head);
+        else
+            readFileHead(path, head);
+        Outcome &out = m_outcomes[i];
+        QString problem = head.error.isEmpty() ? resultProblem(head.bytes, head.size) : head.error;
         if (!problem.isEmpty()) {
-            journal.skipped.append({path, problem});
-            continue;
+            out.reason = item.unfinished ? QStringLiteral("скрытый временный файл незаконченной записи: ") + problem
+                                         : problem;
+            return;
         }
-        if (records.find(head.bytes, journal.attempts) >= 0) {
-            ++journal.duplicates;
-            continue;
-        }
-        records.add(int(journal.attempts.size()));
-        Attempt a = attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path);
-        matchAttempt(a, journal.catalog);
+        out.isResult = true;
+        Attempt &a = *m_places[i];
+        a = attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path, &names);
+        a.recordHash = qHash(QByteArrayView(head.bytes), 0);
+        a.recovered = item.unfinished;
+        matchAttempt(a, m_catalog);
         // Only a record that fits several tests needs a name that outlives the
-        // run, for the teacher's pick; hashing every record would cost more
+        // run, for the teacher's pick; hashing every record so would cost more
         // than reading it.
         if (a.isAmbiguous())
             a.recordKey = recordKeyOf(head.bytes);
-        journal.attempts.append(std::move(a));
     }
-    return true;
+
+    const QList<ResultFolderListing> &m_listings;
+    const TestCatalog &m_catalog;
+    std::vector<Item> m_items;
+    std::vector<Attempt *> m_places;
+    std::vector<Outcome> m_outcomes;
+};
+
+int fileCount(const QList<ResultFolderListing> &listings)
+{
+    int count = 0;
+    for (const ResultFolderListing &l : listings)
+        count += int(l.files.size() + l.unfinished.size());
+    return count;
+}
+
+// Byte for byte: two records with the same hash are compared by reading both again.
+bool sameRecord(const Attempt &a, const Attempt &b)
+{
+    if (a.recordHash != b.recordHash)
+        return false;
+    FileHead x, y;
+    readFileHead(a.file, x);
+    readFileHead(b.file, y);
+    return x.error.isEmpty() && y.error.isEmpty() && x.bytes == y.bytes;
+}
+
+bool isWithin(const QString &path, const QString &folder)
+{
+    return path == folder || (path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/'));
+}
+
+QString cleanAbsolute(const QString &folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
 } // namespace
@@ -143,18 +209,227 @@ bool comesBefore(const Attempt &a, const Attempt &b)
     return a.file < b.file;
 }
 
+bool JournalReader::readTests(const Progress &progress, int &done, int total,
+                              const QList<ResultFolderListing> &listings)
+{
+    Reporter reporter(progress, total);
+    QStringList files;
+    for (const ResultFolderListing &l : listings) {
+        m_testDirectories.append(l.folder);
+        for (const QString &name : l.files)
+            files.append(l.folder + QLatin1Char('/') + name);
+    }
+    std::sort(files.begin(), files.end()); // the first file of identical tests names them
+    FileHead head;
+    for (const QString &path : std::as_const(files)) {
+        if (!reporter.reached(++done))
+            return false;
+        if (!isTestFileName(path))
+            continue;
+        readFileHead(path, head);
+        if (!head.error.isEmpty()) {
+            m_unusableTests.append({path, head.error});
+            continue;
+        }
+        if (head.size == ResultFileSize)
+            continue; // a results file kept among the tests
+        const QString problem = testProblem(head.bytes, head.size);
+        if (!problem.isEmpty())
+            m_unusableTests.append({path, problem});
+        else
+            m_catalog.add(path, testFromBytes(head.bytes));
+    }
+    m_catalog.finish();
+    return true;
+}
+
+bool JournalReader::readResults(const QList<ResultFolderListing> &listings, const Progress &progress, int done,
+                                int total)
+{
+    QList<QList<Attempt> *> places;
+    for (const ResultFolderListing &l : listings) {
+        FolderResults &r = m_folders[l.folder];
+        r = FolderResults{};
+        r.subfolders = l.subfolders;
+        r.skipped = l.others;
+        r.filesLooked = int(l.others.size());
+        r.attempts.resize(l.files.size() + l.unfinished.size());
+        places.append(&r.attempts);
+    }
+    ResultFiles files(listings, m_catalog, places);
+    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, MostThreads);
+    const unsigned helpers = std::min<std::size_t>(threads, 1 + files.size() / FilesPerThread) - 1;
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> read{0};
+    std::atomic<bool> stop{false};
+    Reporter reporter(progress, total);
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < helpers; ++t)
+        pool.emplace_back([&] { files.work(next, read, stop); });
+    // This thread reads too, and alone tells the caller how far the reading is.
+    files.work(next, read, stop, [&] {
+        if (reporter.reached(done + read.load()))
+            return true;
+        stop.store(true);
+        return false;
+    });
+    for (std::thread &t : pool)
+        t.join();
+    if (stop.load() || !reporter.reached(total))
+        return false;
+
+    // The places of files that held no result are closed up.
+    std::size_t i = 0;
+    for (int l = 0; l < listings.size(); ++l) {
+        FolderResults &r = m_folders[listings.at(l).folder];
+        qsizetype kept = 0;
+        for (qsizetype k = 0; k < r.attempts.size(); ++k, ++i) {
+            ++r.filesLooked;
+            Outcome &out = files.outcome(i);
+            if (out.isResult) {
+                if (kept != k)
+                    r.attempts[kept] = std::move(r.attempts[k]);
+                ++kept;
+            } else {
+                r.skipped.append({listings.at(l).folder + QLatin1Char('/') + files.item(i).name, std::move(out.reason)});
+            }
+        }
+        r.attempts.resize(kept);
+    }
+    return true;
+}
+
+bool JournalReader::readAll(const Sources &sources, const Progress &progress)
+{
+    *this = JournalReader{};
+    m_sources = sources;
+    const QList<ResultFolderListing> tests = listResultTrees(sources.testFolders, &m_missingFolders);
+    const QList<ResultFolderListing> results = listResultTrees(sources.resultFolders, &m_missingFolders);
+    std::sort(m_missingFolders.begin(), m_missingFolders.end());
+    int testFiles = 0;
+    for (const ResultFolderListing &l : tests)
+        testFiles += int(l.files.size());
+    const int total = testFiles + fileCount(results);
+    int done = 0;
+    if (!readTests(progress, done, total, tests) || !readResults(results, progress, done, total)) {
+        m_folders.clear(); // stopped: the results are not all there
+        return false;
+    }
+    return true;
+}
+
+void JournalReader::readAgain(const QStringList &changedFolders)
+{
+    QList<ResultFolderListing> listings;
+    for (const QString &changed : changedFolders) {
+        const QString folder = cleanAbsolute(changed);
+        for (const QString &tests : std::as_const(m_testDirectories)) {
+            if (folder == tests) {
+                readAll(m_sources);
+                return;
+            }
+        }
+        const bool known = m_folders.contains(folder);
+        const bool isRoot = std::any_of(m_sources.resultFolders.cbegin(), m_sources.resultFolders.cend(),
+                                        [&](const QString &r) { return cleanAbsolute(r) == folder; });
+        if (!known && !isRoot)
+            continue; // gone already with the folder above it, or never read
+        ResultFolderListing self;
+        const bool there = listResultFolder(folder, self);
+        // Folders beneath it that are gone are forgotten with all beneath them.
+        const QSet<QString> now(self.subfolders.cbegin(), self.subfolders.cend());
+        for (auto it = m_folders.begin(); it != m_folders.end();) {
+            const QString &key = it.key();
+            const bool beneath = key != folder && isWithin(key, folder);
+            const QString child = beneath ? folder + QLatin1Char('/') + key.mid(folder.size() + 1).section(QLatin1Char('/'), 0, 0)
+                                          : QString();
+            if ((key == folder && !there) || (beneath && (!there || !now.contains(child))))
+                it = m_folders.erase(it);
+            else
+                ++it;
+        }
+        m_missingFolders.removeAll(folder);
+        if (!there) {
+            if (isRoot)
+                m_missingFolders.append(folder);
+            continue;
+        }
+        // The folder itself is read again; of its subfolders only the new ones, with all beneath them.
+        QStringList fresh;
+        for (const QString &sub : std::as_const(self.subfolders)) {
+            if (!m_folders.contains(sub))
+                fresh.append(sub);
+        }
+        listings.append(std::move(self));
+        listings.append(listResultTrees(fresh));
+    }
+    // A folder that changed together with the folder above it is read once.
+    const auto byFolder = [](const ResultFolderListing &a, const ResultFolderListing &b) { return a.folder < b.folder; };
+    std::stable_sort(listings.begin(), listings.end(), byFolder);
+    listings.erase(std::unique(listings.begin(), listings.end(),
+                               [](const ResultFolderListing &a, const ResultFolderListing &b) {
+                                   return a.folder == b.folder;
+                               }),
+                   listings.end());
+    std::sort(m_missingFolders.begin(), m_missingFolders.end());
+    readResults(listings, {}, 0, fileCount(listings));
+}
+
+QStringList JournalReader::folders() const
+{
+    return m_testDirectories + m_folders.keys();
+}
+
+Journal JournalReader::journal(bool consume)
+{
+    Journal j;
+    j.catalog = m_catalog;
+    j.unusableTests = m_unusableTests;
+    j.missingFolders = m_missingFolders;
+    QMultiHash<std::size_t, int> byHash;
+    auto add = [&](Attempt &a) {
+        for (auto it = byHash.constFind(a.recordHash); it != byHash.cend() && it.key() == a.recordHash; ++it) {
+            Attempt &earlier = j.attempts[it.value()];
+            if (!sameRecord(earlier, a))
+                continue;
+            ++j.duplicates;
+            // The record is shown from the first file in path order, and from a
+            // final name rather than from a temporary file.
+            if ((earlier.recovered && !a.recovered) || (earlier.recovered == a.recovered && a.file < earlier.file)) {
+                earlier.file = a.file;
+                earlier.recovered = a.recovered;
+            }
+            return;
+        }
+        byHash.insert(a.recordHash, int(j.attempts.size()));
+        j.attempts.append(consume ? std::move(a) : a);
+    };
+    int count = 0;
+    for (const FolderResults &r : std::as_const(m_folders))
+        count += int(r.attempts.size());
+    j.attempts.reserve(count);
+    for (FolderResults &r : m_folders) {
+        for (Attempt &a : r.attempts)
+            add(a);
+        if (consume)
+            r.attempts = {}; // each folder's attempts freed as soon as they are given away
+        j.filesLooked += r.filesLooked;
+        j.skipped.append(r.skipped);
+    }
+    if (consume)
+        *this = JournalReader{};
+    std::sort(j.skipped.begin(), j.skipped.end(),
+              [](const SkippedFile &a, const SkippedFile &b) { return a.path < b.path; });
+    // The order is total (no two attempts share a file): sorted in place, no buffer.
+    std::sort(j.attempts.begin(), j.attempts.end(), comesBefore);
+    return j;
+}
+
 Journal loadJournal(const Sources &sources, const Progress &progress)
 {
-    Journal journal;
-    const QStringList testFiles = filesBeneath(sources.testFolders, &journal.missingFolders);
-    const QStringList resultFiles = filesBeneath(sources.resultFolders, &journal.missingFolders);
-    Reading reading(progress, int(testFiles.size() + resultFiles.size()));
-    if (!readTests(testFiles, journal.catalog, journal.unusableTests, reading))
-        return journal;
-    if (!readResults(resultFiles, journal, reading))
-        return journal;
-    std::stable_sort(journal.attempts.begin(), journal.attempts.end(), comesBefore);
-    return journal;
+    JournalReader reader;
+    reader.readAll(sources, progress);
+    return reader.journal(true);
 }
 
 } // namespace journal

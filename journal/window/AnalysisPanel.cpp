@@ -50,8 +50,15 @@ AnalysisPanel::AnalysisPanel(QWidget *parent) : QWidget(parent)
     TableQuestions->setModel(Model);
     TableQuestions->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableQuestions->verticalHeader()->hide();
-    TableQuestions->horizontalHeader()->setStretchLastSection(true);
-    TableQuestions->setColumnWidth(1, 260);
+    // At most 80 rows: the question and the remarks wrap at word ends, each row
+    // as high as its text, and every other column is as wide as its header or figures.
+    TableQuestions->setWordWrap(true);
+    TableQuestions->setTextElideMode(Qt::ElideNone);
+    QHeaderView *header = TableQuestions->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QuestionModel::Text, QHeaderView::Stretch);
+    header->setSectionResizeMode(QuestionModel::Flags, QHeaderView::Stretch);
+    TableQuestions->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     LabelSummary = new QLabel(this);
     LabelSummary->setObjectName(QStringLiteral("LabelSummary"));

@@ -10,6 +10,8 @@
 namespace Charts {
 namespace {
 
+constexpr double ZeroMark = 0.03; // of the axis 0..1: a few pixels high
+
 QChart *barChart(const QString &title, QAbstractBarSeries *series, const QStringList &categories,
                  const QString &xTitle, const QString &yTitle, double yMax, bool whole)
 {
@@ -80,18 +82,30 @@ QChart *facility(const journal::TestFigures &figures, const QString &testName)
 {
     auto *plain = new QBarSet(QStringLiteral("без замечаний"));
     auto *flagged = new QBarSet(QStringLiteral("с замечаниями"));
+    // A bar of height 0 is not drawn: a question nobody answered right gets a
+    // low mark of its own, so that it is seen and not taken for one not posed.
+    auto *none = new QBarSet(QStringLiteral("ни одного верного ответа"));
     plain->setColor(QColor(0x40, 0x70, 0xB0));
     flagged->setColor(QColor(0xD0, 0x50, 0x30));
+    none->setColor(QColor(0x90, 0x10, 0x10));
     QStringList categories;
+    bool anyNone = false;
     for (const journal::QuestionFigures &q : figures.questions) {
         const double value = q.facility.value_or(0);
         *plain << (q.flags.isEmpty() ? value : 0);
         *flagged << (q.flags.isEmpty() ? 0 : value);
+        const bool zero = q.facility && *q.facility == 0;
+        *none << (zero ? ZeroMark : 0);
+        anyNone = anyNone || zero;
         categories << QString::number(q.number);
     }
     auto *series = new QStackedBarSeries;
     series->append(plain);
     series->append(flagged);
+    if (anyNone)
+        series->append(none);
+    else
+        delete none;
     QChart *chart = barChart(QStringLiteral("Лёгкость вопросов: %1").arg(testName), series, categories,
                              QStringLiteral("Вопрос"), QStringLiteral("Доля верных"), 1, false);
     chart->legend()->setVisible(true);

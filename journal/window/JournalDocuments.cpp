@@ -7,7 +7,12 @@
 #include "QuestionPicture.h"
 #include "Summary.h"
 
+#include "TablePages.h"
+
 #include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
 #include <QFileInfo>
 #include <QTextDocument>
 #include <QUrl>
@@ -16,6 +21,8 @@ using namespace journal;
 
 namespace JournalDocuments {
 namespace {
+
+constexpr int PrintedColumns = 12; // the file's path does not fit on paper
 
 QString esc(const QString &text)
 {
@@ -95,27 +102,49 @@ QImage questionPicture(const Test &test, const QString &name, QString *why)
     return QImage();
 }
 
-void fillTable(QTextDocument &document, const Journal &journal, const QList<int> &attempts, const Grades &grades)
+QStringList printedHeader()
 {
+    return journalHeader().mid(0, PrintedColumns);
+}
+
+QList<QStringList> printedRows(const Journal &journal, const QList<int> &attempts, const Grades &grades)
+{
+    QList<QStringList> rows;
+    rows.reserve(attempts.size());
+    for (const int i : attempts)
+        rows.append(journalRow(journal, i, grades).mid(0, PrintedColumns));
+    return rows;
+}
+
+int printTable(QPrinter *printer, const Journal &journal, const QList<int> &attempts, const Grades &grades)
+{
+    const QStringList header = printedHeader();
+    const QList<QStringList> rows = printedRows(journal, attempts, grades);
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    QFont titleFont(QStringLiteral("DejaVu Sans"), 13, QFont::Bold);
+    QFont font(QStringLiteral("DejaVu Sans"), 8);
     const auto mean = meanPercent(journal, attempts);
-    QString html = QStringLiteral("<h2>Итоги тестирования</h2><p>Попыток: %1").arg(attempts.size());
+    QString summary = QStringLiteral("Попыток: %1").arg(attempts.size());
     if (mean)
-        html += QStringLiteral(", средний процент: %1").arg(percentText(*mean));
-    html += QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
-    const QStringList header = journalHeader().mid(0, 12); // the file's path does not fit on paper
-    for (const QString &h : header)
-        html += QStringLiteral("<th>%1</th>").arg(esc(h));
-    html += QStringLiteral("</tr>");
-    for (const int i : attempts) {
-        html += QStringLiteral("<tr>");
-        const QStringList row = journalRow(journal, i, grades).mid(0, 12);
-        for (const QString &field : row)
-            html += QStringLiteral("<td>%1</td>").arg(esc(field));
-        html += QStringLiteral("</tr>");
+        summary += QStringLiteral(", средний процент: %1").arg(percentText(*mean));
+    const QFontMetricsF titleMetrics(titleFont, printer);
+    const QFontMetricsF textMetrics(font, printer);
+    const qreal titleHeight = titleMetrics.height() + textMetrics.height() * 2;
+    const TablePages::Layout layout =
+        TablePages::layOut(header, rows, font, printer, page.width(), page.height(), titleHeight);
+    QPainter painter(printer);
+    for (int p = 0; p < layout.pages.size(); ++p) {
+        if (p > 0)
+            printer->newPage();
+        if (p == 0) {
+            painter.setFont(titleFont);
+            painter.drawText(QPointF(0, titleMetrics.ascent()), QStringLiteral("Итоги тестирования"));
+            painter.setFont(font);
+            painter.drawText(QPointF(0, titleMetrics.height() + textMetrics.ascent() * 1.2), summary);
+        }
+        TablePages::drawPage(painter, layout, p, header, rows, {4, 5, 6, 7, 8, 9, 10});
     }
-    html += QStringLiteral("</table>");
-    document.setDefaultStyleSheet(QStringLiteral("th { background-color: #e0e0e0; } td, th { font-size: 8pt; }"));
-    document.setHtml(html);
+    return int(layout.pages.size());
 }
 
 void fillAttempt(QTextDocument &document, const Journal &journal, int attempt, const Grades &grades)

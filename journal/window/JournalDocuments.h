@@ -7,14 +7,23 @@
 #include <QList>
 #include <QString>
 
+class QPrinter;
 class QTextDocument;
 
 // The journal's pages for the screen, the printer and PDF.
 namespace JournalDocuments {
 
-// The attempts given, in that order, as a table with the count and mean above it.
-void fillTable(QTextDocument &document, const journal::Journal &journal, const QList<int> &attempts,
-               const journal::Grades &grades);
+// The attempts given, in that order, as a table with the count and mean above
+// it, drawn page by page on the printer: lines break between
+// words, no row is split, and the header row stands on every page. Returns
+// the number of pages.
+int printTable(QPrinter *printer, const journal::Journal &journal, const QList<int> &attempts,
+                const journal::Grades &grades);
+
+// The texts of the printed table: its header and rows, the file's path left out.
+QStringList printedHeader();
+QList<QStringList> printedRows(const journal::Journal &journal, const QList<int> &attempts,
+                               const journal::Grades &grades);
 
 // One attempt: who, when, the result, and every position reached with its
 // question (a picture question shows its picture), the variant chosen, the

@@ -31,7 +31,7 @@ void JournalFilter::setDates(const QDate &from, const QDate &to)
 
 void JournalFilter::setSearch(const QString &text)
 {
-    m_search = text.simplified();
+    m_words = searchWords(text);
     refilter();
 }
 
@@ -66,13 +66,10 @@ bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
         return false;
     if (m_to.isValid() && a.date > m_to)
         return false;
-    if (m_search.isEmpty())
-        return true;
     // Every word typed must be found in one of the names: "пет ив" finds Петров Иван.
-    const QString names = a.fam + QLatin1Char(' ') + a.name + QLatin1Char(' ') + a.otch;
-    const QStringList words = m_search.split(QLatin1Char(' '));
-    for (const QString &word : words) {
-        if (!names.contains(word, Qt::CaseInsensitive))
+    const QString &names = m_model->sortKeys().names.at(sourceRow);
+    for (const QString &word : m_words) {
+        if (!names.contains(word))
             return false;
     }
     return true;
@@ -80,15 +77,16 @@ bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 
 bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    const Attempt &a = m_model->attempt(left.row());
-    const Attempt &b = m_model->attempt(right.row());
-    auto byText = [](const QString &x, const QString &y) { return x.compare(y, Qt::CaseInsensitive) < 0; };
+    // Only numbers are compared here: a hundred thousand rows sort at once.
+    const int x = left.row(), y = right.row();
+    const Attempt &a = m_model->attempt(x);
+    const Attempt &b = m_model->attempt(y);
+    const SortKeys &keys = m_model->sortKeys();
     switch (left.column()) {
-    case JournalModel::Fam: return byText(a.fam, b.fam);
-    case JournalModel::Name: return byText(a.name, b.name);
-    case JournalModel::Otch: return byText(a.otch, b.otch);
-    case JournalModel::Test:
-        return byText(testText(a, m_model->journal().catalog), testText(b, m_model->journal().catalog));
+    case JournalModel::Fam: return keys.fam.at(x) < keys.fam.at(y);
+    case JournalModel::Name: return keys.name.at(x) < keys.name.at(y);
+    case JournalModel::Otch: return keys.otch.at(x) < keys.otch.at(y);
+    case JournalModel::Test: return keys.testOrder.value(a.test() + 1) < keys.testOrder.value(b.test() + 1);
     case JournalModel::Date: return a.dataTest < b.dataTest;
     case JournalModel::Time: return a.time < b.time;
     case JournalModel::Duration: return a.vremya < b.vremya;
@@ -96,6 +94,13 @@ bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) 
     case JournalModel::Right: return a.right < b.right;
     case JournalModel::Percent:
     case JournalModel::Mark: return a.percent < b.percent;
-    default: return byText(left.data().toString(), right.data().toString());
+    default: return noteKind(a) < noteKind(b);
     }
+}
+
+// The kinds of note, for sorting by the note: none first.
+int JournalFilter::noteKind(const Attempt &a)
+{
+    return (a.fits.isEmpty() ? 1 : 0) | (a.isAmbiguous() && a.chosen < 0 ? 2 : 0) | (a.isAmbiguous() ? 4 : 0)
+           | (a.recovered ? 8 : 0) | (a.procentMismatch() ? 16 : 0);
 }

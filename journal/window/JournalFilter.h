@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Attempt.h"
+
 #include <QDate>
 #include <QSortFilterProxyModel>
 
@@ -35,5 +37,6 @@ private:
     int m_test = AllTests;
     QDate m_from;
     QDate m_to;
-    QString m_search;
+    QStringList m_words; // case-folded
+    static int noteKind(const journal::Attempt &a);
 };

@@ -10,9 +10,10 @@ using namespace journal;
 
 JournalModel::JournalModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void JournalModel::setJournal(Journal journal)
+void JournalModel::setJournal(Journal journal, std::optional<SortKeys> keys)
 {
     beginResetModel();
+    m_keys = keys ? std::move(*keys) : journal::sortKeys(journal);
     m_journal = std::move(journal);
     endResetModel();
 }
@@ -73,7 +74,7 @@ QString JournalModel::text(const Attempt &a, int column) const
     case Right: return QString::number(a.right);
     case Percent: return percentText(a.percent);
     case Mark: return QString::number(m_grades.mark(a.percent));
-    case Note: return noteText(a, m_journal.catalog);
+    case Note: return noteBrief(a);
     default: return QString();
     }
 }
@@ -102,6 +103,8 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         if (index.column() == Test && a.isAmbiguous())
             return QStringLiteral("Подходят тесты: %1. Дважды щёлкните, чтобы выбрать.")
                 .arg(fittingTestsText(a, m_journal.catalog));
+        if (index.column() == Note) // the note in full; nothing when there is none
+            return noteText(a, m_journal.catalog);
         return a.file;
     case CandidateNamesRole: {
         QStringList names;

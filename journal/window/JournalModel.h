@@ -2,8 +2,11 @@
 
 #include "Grades.h"
 #include "Journal.h"
+#include "SortKeys.h"
 
 #include <QAbstractTableModel>
+
+#include <optional>
 
 // The journal's attempts, one row each, in the journal's order.
 class JournalModel : public QAbstractTableModel {
@@ -17,8 +20,11 @@ public:
 
     explicit JournalModel(QObject *parent = nullptr);
 
-    void setJournal(journal::Journal journal);
+    // Keys worked out off the window's thread are taken as they are; without
+    // them they are worked out here.
+    void setJournal(journal::Journal journal, std::optional<journal::SortKeys> keys = {});
     const journal::Journal &journal() const { return m_journal; }
+    const journal::SortKeys &sortKeys() const { return m_keys; }
     const journal::Attempt &attempt(int row) const { return m_journal.attempts.at(row); }
     // The row of the attempt first found in this file, -1 for none.
     int rowOfFile(const QString &file) const;
@@ -44,5 +50,6 @@ private:
     QString text(const journal::Attempt &a, int column) const;
 
     journal::Journal m_journal;
+    journal::SortKeys m_keys;
     journal::Grades m_grades;
 };

@@ -4,6 +4,7 @@
 #include "AttemptDialog.h"
 #include "AttemptText.h"
 #include "ChartsPanel.h"
+#include "ColumnWidths.h"
 #include "Choices.h"
 #include "ExportPlace.h"
 #include "FileDialog.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -42,22 +44,29 @@ using namespace journal;
 
 namespace {
 
-// Runs on a worker thread: how the folders look, then what they hold.
+// Runs on a worker thread: every folder, or the folders that changed.
 template <typename Loaded>
-void loadInBackground(QPromise<Loaded> &promise, const Sources &sources)
+void readInBackground(QPromise<Loaded> &promise, JournalReader *reader, const Sources &sources,
+                      const QStringList &changed)
 {
-    Loaded loaded;
-    loaded.state = folderState(sources);
-    bool rangeSet = false;
-    loaded.journal = loadJournal(sources, [&](int done, int total) {
-        if (!rangeSet) {
-            promise.setProgressRange(0, total);
-            rangeSet = true;
-        }
-        promise.setProgressValue(done);
-        return !promise.isCanceled();
-    });
-    promise.addResult(std::move(loaded));
+    if (changed.isEmpty()) {
+        bool rangeSet = false;
+        reader->readAll(sources, [&](int done, int total) {
+            if (!rangeSet) {
+                promise.setProgressRange(0, total);
+                rangeSet = true;
+            }
+            promise.setProgressValue(done);
+            return !promise.isCanceled();
+        });
+        if (promise.isCanceled())
+            return;
+    } else {
+        reader->readAgain(changed);
+    }
+    Journal journal = reader->journal();
+    SortKeys keys = sortKeys(journal);
+    promise.addResult(Loaded{std::move(journal), std::move(keys), reader->folders()});
 }
 
 QString shownPath(const QString &path)
@@ -75,9 +84,14 @@ JournalWindow::JournalWindow(QWidget *parent)
     buildControls();
     Model->setGrades(m_settings.grades());
     connect(&m_load, &QFutureWatcher<Loaded>::progressRangeChanged, ProgressLoad, &QProgressBar::setRange);
-    connect(&m_load, &QFutureWatcher<Loaded>::progressValueChanged, ProgressLoad, &QProgressBar::setValue);
+    connect(&m_load, &QFutureWatcher<Loaded>::progressValueChanged, this, [this](int value) {
+        ProgressLoad->setValue(value);
+        const int total = ProgressLoad->maximum();
+        if (total > 0)
+            LabelProgress->setText(QStringLiteral("Чтение файлов: %1 %").arg(qint64(value) * 100 / total));
+    });
     connect(&m_load, &QFutureWatcher<Loaded>::finished, this, &JournalWindow::loadFinished);
-    connect(m_watcher, &SourceWatcher::changed, this, &JournalWindow::reload);
+    connect(m_watcher, &SourceWatcher::changed, this, &JournalWindow::reloadFolders);
     connect(Model, &JournalModel::testChosen, this, [this](const QByteArray &record, const QByteArray &test) {
         m_settings.setChoice(record, test);
         m_settings.sync();
@@ -117,12 +131,17 @@ void JournalWindow::buildControls()
 
     LabelStatus = new QLabel(this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    // The words stand beside the bar, not in it, where a style may cut them.
+    LabelProgress = new QLabel(this);
+    LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
     ProgressLoad = new QProgressBar(this);
     ProgressLoad->setObjectName(QStringLiteral("ProgressLoad"));
-    ProgressLoad->setMaximumWidth(220);
-    ProgressLoad->setFormat(QStringLiteral("Чтение файлов: %p %"));
+    ProgressLoad->setTextVisible(false);
+    ProgressLoad->setFixedWidth(160);
     ProgressLoad->hide();
+    LabelProgress->hide();
     statusBar()->addWidget(LabelStatus, 1);
+    statusBar()->addPermanentWidget(LabelProgress);
     statusBar()->addPermanentWidget(ProgressLoad);
 }
 
@@ -174,6 +193,8 @@ QWidget *JournalWindow::buildJournalTab()
     for (QDateEdit *edit : {DateFrom, DateTo}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        // The whole date beside the calendar's arrow, whatever the style.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
         connect(edit, &QDateEdit::dateChanged, this, &JournalWindow::datesChanged);
     }
     connect(CheckDates, &QCheckBox::toggled, this, &JournalWindow::datesChanged);
@@ -204,10 +225,8 @@ QWidget *JournalWindow::buildJournalTab()
     TableJournal->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     TableJournal->verticalHeader()->setDefaultSectionSize(TableJournal->fontMetrics().height() + 6);
     TableJournal->verticalHeader()->hide();
-    const int widths[JournalModel::ColumnCount] = {130, 100, 130, 170, 80, 70, 90, 70, 55, 70, 60, 300};
-    for (int c = 0; c < JournalModel::ColumnCount; ++c)
-        TableJournal->setColumnWidth(c, widths[c]);
     TableJournal->horizontalHeader()->setStretchLastSection(true);
+    TableJournal->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     TableJournal->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // the journal's own order
     TableJournal->setSortingEnabled(true);
     connect(TableJournal, &QTableView::doubleClicked, this, &JournalWindow::TableJournalDoubleClick);
@@ -223,9 +242,27 @@ QWidget *JournalWindow::buildJournalTab()
     filters->addWidget(DateTo);
     filters->addSpacing(12);
     filters->addWidget(EditSearch, 1);
+    // The row's whole story in words: the note in full, the test's candidates, the file.
+    LabelDetail = new QLabel(page);
+    LabelDetail->setObjectName(QStringLiteral("LabelDetail"));
+    LabelDetail->setWordWrap(true);
+    LabelDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(TableJournal->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &JournalWindow::showDetail);
+
+    LabelEmpty = new QLabel(page);
+    LabelEmpty->setObjectName(QStringLiteral("LabelEmpty"));
+    LabelEmpty->setWordWrap(true);
+    LabelEmpty->setAlignment(Qt::AlignCenter);
+    LabelEmpty->setMargin(40);
+    StackJournal = new QStackedWidget(page);
+    StackJournal->addWidget(TableJournal);
+    StackJournal->addWidget(LabelEmpty);
+
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(filters);
-    layout->addWidget(TableJournal, 1);
+    layout->addWidget(StackJournal, 1);
+    layout->addWidget(LabelDetail);
     return page;
 }
 
@@ -248,57 +285,121 @@ Sources JournalWindow::sources() const
 
 bool JournalWindow::isLoading() const
 {
-    return m_load.isRunning() || m_reloadPending;
+    return m_load.isRunning() || m_reloadPending || !m_changedFolders.isEmpty();
 }
 
 void JournalWindow::reload()
 {
-    if (m_load.isRunning()) {
-        m_reloadPending = true;
-        return;
+    m_reloadPending = true;
+    if (!m_load.isRunning())
+        startReading(true);
+}
+
+void JournalWindow::reloadFolders(const QStringList &folders)
+{
+    m_changedFolders.append(folders);
+    if (!m_load.isRunning())
+        startReading(false);
+}
+
+void JournalWindow::startReading(bool whole)
+{
+    QStringList changed;
+    if (whole) {
+        m_reloadPending = false;
+        m_changedFolders.clear(); // read with the rest
+        ProgressLoad->setRange(0, 0);
+        ProgressLoad->show();
+        LabelProgress->setText(QStringLiteral("Чтение файлов…"));
+        LabelProgress->show();
+    } else {
+        changed = std::exchange(m_changedFolders, {});
+        changed.removeDuplicates();
     }
-    m_reloadPending = false;
-    ProgressLoad->setRange(0, 0);
-    ProgressLoad->show();
-    m_load.setFuture(QtConcurrent::run(loadInBackground<Loaded>, sources()));
+    m_load.setFuture(QtConcurrent::run(readInBackground<Loaded>, &m_reader, sources(), changed));
 }
 
 void JournalWindow::loadFinished()
 {
     const QFuture<Loaded> future = m_load.future();
+    if (future.resultCount() > 0 && !m_reloadPending) {
+        // What was read is shown at once, even when more changed meanwhile.
+        Loaded loaded = future.result(); // copies share the lists: nothing big is copied
+        showJournal(std::move(loaded.journal), std::move(loaded.keys), loaded.folders);
+    }
     if (m_reloadPending || future.resultCount() == 0) {
-        reload(); // the folders changed meanwhile: what was read is already old
+        startReading(true); // the folders to read changed meanwhile
         return;
     }
-    Loaded loaded = future.result(); // copies share the lists: nothing big is copied
-    applyChoices(loaded.journal, m_settings.choices());
+    if (!m_changedFolders.isEmpty()) {
+        startReading(false);
+        return;
+    }
+    ProgressLoad->hide();
+    LabelProgress->hide();
+    emit journalLoaded(); // the journal is as the folders are
+}
 
+void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders)
+{
+    applyChoices(journal, m_settings.choices());
     const QModelIndex current = TableJournal->currentIndex();
     const QString currentFile = current.isValid() ? Model->attempt(Filter->mapToSource(current).row()).file : QString();
     const Sources read = sources();
-    Model->setJournal(std::move(loaded.journal));
+    Model->setJournal(std::move(journal), std::move(keys));
     showSkipped();
     InProgressTab->setFolders(read.resultFolders);
     ExportPlace::setReadFolders(read.resultFolders + read.testFolders);
-    m_watcher->setRead(read, loaded.state);
+    m_watcher->setFolders(folders);
     fillTestFilter();
+    fitJournalColumns(TableJournal, *Model);
+    const bool empty = Model->rowCount() == 0;
+    LabelEmpty->setText(emptyJournalText(read));
+    StackJournal->setCurrentWidget(empty ? static_cast<QWidget *>(LabelEmpty) : TableJournal);
     const int row = Model->rowOfFile(currentFile);
     if (row >= 0)
         TableJournal->setCurrentIndex(Filter->mapFromSource(Model->index(row, 0)));
-    ProgressLoad->hide();
+    showDetail(TableJournal->currentIndex());
     filterChanged();
-    emit journalLoaded();
+}
+
+void JournalWindow::showDetail(const QModelIndex &current)
+{
+    if (!current.isValid()) {
+        LabelDetail->setText(QStringLiteral("Дважды щёлкните строку, чтобы увидеть попытку подробно."));
+        return;
+    }
+    const Attempt &a = Model->attempt(Filter->mapToSource(current).row());
+    QString text = QStringLiteral("%1 %2 %3").arg(a.fam, a.name, a.otch).simplified();
+    const QString note = noteText(a, Model->journal().catalog);
+    if (!note.isEmpty())
+        text += QStringLiteral(". Примечание: ") + note;
+    text += QStringLiteral(". Файл: ") + shownPath(a.file);
+    LabelDetail->setText(text);
+}
+
+// What a new installation shows: where results come from and how to add more.
+QString JournalWindow::emptyJournalText(const Sources &read)
+{
+    return QStringLiteral(
+               "Результатов пока нет.\n\n"
+               "Программа тестирования Zorvat записывает результат каждой законченной попытки в папку %1, "
+               "и Итоги показывают их здесь сразу.\n\n"
+               "Результаты, собранные с других компьютеров (с флешки или из общей папки), добавьте кнопкой "
+               "«Добавить папку…» → «Папку с результатами…». Тесты читаются из папки %2; другую папку с тестами "
+               "добавьте там же: «Папку с тестами…».")
+        .arg(shownPath(read.resultFolders.value(0)), shownPath(read.testFolders.value(0)));
 }
 
 // The checkpoints that cannot be read are skipped files like any other.
 void JournalWindow::showSkipped()
 {
-    // A checkpoint is no result file: the panel tells what is wrong with one.
+    // The loader leaves checkpoints out: the panel tells what is wrong with one.
     Journal shown = Model->journal();
-    shown.skipped.removeIf([](const SkippedFile &s) { return s.path.endsWith(QLatin1String(".chk")); });
     shown.skipped += InProgressTab->inProgress().skipped;
     Skipped->setJournal(shown);
-    Tabs->setTabText(3, QStringLiteral("Пропущенные файлы (%1)").arg(Skipped->rowCount()));
+    Tabs->setTabText(Tabs->indexOf(TableSkipped),
+                     QStringLiteral("Пропущенные файлы (%1)").arg(Skipped->rowCount()));
 }
 
 void JournalWindow::inProgressRefreshed()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "FolderState.h"
 #include "Journal.h"
 #include "JournalSettings.h"
+#include "Loader.h"
+#include "SortKeys.h"
 
 #include <QFutureWatcher>
 #include <QMainWindow>
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QStackedWidget;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -42,6 +44,8 @@ public:
 
     // Reads the folders again; while a reading runs, once more after it.
     void reload();
+    // Reads again only the folders that changed; while a reading runs, after it.
+    void reloadFolders(const QStringList &folders);
     void addFolder(bool results);
     void removeFolder(bool results, const QString &folder);
     void setGrades(const journal::Grades &grades);
@@ -57,6 +61,9 @@ public:
     JournalModel *Model;
     JournalFilter *Filter;
     QTableView *TableJournal;
+    QStackedWidget *StackJournal; // the table, or what to do while the journal is empty
+    QLabel *LabelEmpty;
+    QLabel *LabelDetail;
     QComboBox *ComboTestFilter;
     QCheckBox *CheckDates;
     QDateEdit *DateFrom;
@@ -69,6 +76,7 @@ public:
     InProgressPanel *InProgressTab; // attempts in progress, apart from the journal
     QLabel *LabelStatus;
     QProgressBar *ProgressLoad;
+    QLabel *LabelProgress;
     QToolButton *ButtonAdd;
     QToolButton *ButtonRemove;
     QMenu *MenuRemove;
@@ -87,8 +95,10 @@ signals:
 private:
     struct Loaded {
         journal::Journal journal;
-        journal::FolderState state;
+        journal::SortKeys keys;
+        QStringList folders; // every folder read, to be watched
     };
+    void startReading(bool whole);
 
     void buildControls();
     void buildToolBar();
@@ -97,7 +107,10 @@ private:
     void loadFinished();
     void showSkipped();
     void inProgressRefreshed();
+    void showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders);
     void fillTestFilter();
+    void showDetail(const QModelIndex &current);
+    static QString emptyJournalText(const journal::Sources &read);
     void fillRemoveMenu();
     void filterChanged();
     void refreshPanels();
@@ -113,6 +126,8 @@ private:
     QStringList m_addedTests;
     QFutureWatcher<Loaded> m_load;
     bool m_reloadPending = false;
+    QStringList m_changedFolders;  // changed while a reading ran
+    journal::JournalReader m_reader; // used by one reading at a time, off the window's thread
     SourceWatcher *m_watcher;
     QByteArray m_filterTestKey; // the test filtered by, kept across readings
 };

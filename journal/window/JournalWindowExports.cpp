@@ -14,7 +14,6 @@
 #include "XlsxExport.h"
 
 #include <QDir>
-#include <QTextDocument>
 
 using namespace journal;
 
@@ -62,9 +61,10 @@ void JournalWindow::exportXlsx()
 
 void JournalWindow::printTable()
 {
-    QTextDocument document;
-    JournalDocuments::fillTable(document, Model->journal(), Filter->shownAttempts(), Model->grades());
-    Printing::preview(this, windowTitle(), document, QPageLayout::Landscape);
+    const QList<int> shown = Filter->shownAttempts();
+    Printing::preview(this, windowTitle(), [this, shown](QPrinter *printer) {
+        JournalDocuments::printTable(printer, Model->journal(), shown, Model->grades());
+    }, QPageLayout::Landscape);
 }
 
 void JournalWindow::saveTablePdf()
@@ -73,9 +73,10 @@ void JournalWindow::saveTablePdf()
                                     QStringLiteral("Документ PDF"), QStringLiteral("*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
-    QTextDocument document;
-    JournalDocuments::fillTable(document, Model->journal(), Filter->shownAttempts(), Model->grades());
-    const QString why = Printing::toPdf(document, path, QPageLayout::Landscape);
+    const QList<int> shown = Filter->shownAttempts();
+    const QString why = Printing::toPdf([this, &shown](QPrinter *printer) {
+        JournalDocuments::printTable(printer, Model->journal(), shown, Model->grades());
+    }, path, QPageLayout::Landscape);
     if (!why.isEmpty()) {
         MessageBox::error(this, QStringLiteral("Файл %1 не сохранён: %2.").arg(shownPath(path), why));
         return;

@@ -36,6 +36,16 @@ void setUp(QPrinter &printer, QPageLayout::Orientation orientation)
 
 void preview(QWidget *parent, const QString &title, QTextDocument &document, QPageLayout::Orientation orientation)
 {
+    preview(parent, title, [&document](QPrinter *p) { document.print(p); }, orientation);
+}
+
+QString toPdf(QTextDocument &document, const QString &path, QPageLayout::Orientation orientation)
+{
+    return toPdf([&document](QPrinter *p) { document.print(p); }, path, orientation);
+}
+
+void preview(QWidget *parent, const QString &title, const Paint &paint, QPageLayout::Orientation orientation)
+{
     if (test().on) {
         test().previewed.append(title);
         return;
@@ -45,12 +55,11 @@ void preview(QWidget *parent, const QString &title, QTextDocument &document, QPa
     printer.setDocName(title);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&document](QPrinter *p) { document.print(p); });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
     dialog.exec();
 }
 
-QString toPdf(QTextDocument &document, const QString &path, QPageLayout::Orientation orientation)
+QString toPdf(const Paint &paint, const QString &path, QPageLayout::Orientation orientation)
 {
     // Printed aside first, so that a failure leaves an earlier file as it was.
     QTemporaryDir dir;
@@ -62,7 +71,7 @@ QString toPdf(QTextDocument &document, const QString &path, QPageLayout::Orienta
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(aside);
         setUp(printer, orientation);
-        document.print(&printer);
+        paint(&printer);
     }
     QFile file(aside);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)

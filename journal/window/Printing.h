@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPrinter;
 class QTextDocument;
 class QWidget;
 
@@ -11,10 +14,16 @@ class QWidget;
 // preview, from which the teacher prints, is recorded in tests instead of shown.
 namespace Printing {
 
+// Draws every page on the printer it is given.
+using Paint = std::function<void(QPrinter *)>;
+
+void preview(QWidget *parent, const QString &title, const Paint &paint,
+             QPageLayout::Orientation orientation = QPageLayout::Portrait);
 void preview(QWidget *parent, const QString &title, QTextDocument &document,
              QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
-// The document as an A4 PDF file; returns why it failed, in words, empty when written.
+// The pages as an A4 PDF file; returns why it failed, in words, empty when written.
+QString toPdf(const Paint &paint, const QString &path, QPageLayout::Orientation orientation = QPageLayout::Portrait);
 QString toPdf(QTextDocument &document, const QString &path,
               QPageLayout::Orientation orientation = QPageLayout::Portrait);
 

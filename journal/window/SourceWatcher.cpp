@@ -1,14 +1,24 @@
 #include "SourceWatcher.h"
 
+#include "FolderState.h"
 #include "Ticker.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
+namespace {
+bool pollEverywhere = false;
+}
+
+void SourceWatcher::setPollEverywhereForTests(bool on)
+{
+    pollEverywhere = on;
+}
+
 SourceWatcher::SourceWatcher(QObject *parent) : QObject(parent), m_ticker(new Ticker(RescanInterval, this))
 {
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SourceWatcher::changed);
-    connect(m_ticker, &Ticker::timeout, this, &SourceWatcher::rescan);
-    connect(&m_scan, &QFutureWatcher<journal::FolderState>::finished, this, &SourceWatcher::rescanFinished);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SourceWatcher::note);
+    connect(m_ticker, &Ticker::timeout, this, &SourceWatcher::poll);
+    connect(&m_scan, &QFutureWatcher<QHash<QString, QByteArray>>::finished, this, &SourceWatcher::rescanFinished);
 }
 
 SourceWatcher::~SourceWatcher()
@@ -16,31 +26,84 @@ SourceWatcher::~SourceWatcher()
     m_scan.waitForFinished();
 }
 
-void SourceWatcher::setRead(const journal::Sources &sources, const journal::FolderState &state)
+void SourceWatcher::setFolders(const QStringList &folders)
 {
-    m_sources = sources;
-    m_signature = state.signature;
     const QStringList watched = m_watcher.directories();
-    if (!watched.isEmpty())
-        m_watcher.removePaths(watched);
-    if (!state.directories.isEmpty())
-        m_watcher.addPaths(state.directories);
-    m_ticker->start();
+    const QSet<QString> wanted(folders.cbegin(), folders.cend());
+    for (const QString &folder : watched) {
+        if (!wanted.contains(folder))
+            m_watcher.removePath(folder);
+    }
+    QHash<QString, std::int64_t> polled;
+    QStringList toWatch;
+    for (const QString &folder : folders) {
+        if (pollEverywhere || journal::notificationMissesChanges(folder))
+            polled.insert(folder, m_polled.value(folder, journal::folderChangeTime(folder)));
+        else if (!watched.contains(folder))
+            toWatch.append(folder);
+    }
+    if (!toWatch.isEmpty()) {
+        // Where the system refuses a watch (too many), the folder is polled instead.
+        const QStringList refused = m_watcher.addPaths(toWatch);
+        for (const QString &folder : refused)
+            polled.insert(folder, journal::folderChangeTime(folder));
+    }
+    m_polled = polled;
+    if (m_polled.isEmpty())
+        m_ticker->stop();
+    else if (!m_ticker->isActive())
+        m_ticker->start();
+}
+
+void SourceWatcher::poll()
+{
+    for (auto it = m_polled.begin(); it != m_polled.end(); ++it) {
+        const std::int64_t now = journal::folderChangeTime(it.key());
+        if (now != it.value()) {
+            it.value() = now;
+            note(it.key());
+        }
+    }
+}
+
+// Changes that arrive together are told once, after the events waiting now.
+void SourceWatcher::note(const QString &folder)
+{
+    m_pending.insert(folder);
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &SourceWatcher::flush, Qt::QueuedConnection);
+}
+
+void SourceWatcher::flush()
+{
+    m_flushQueued = false;
+    QStringList folders(m_pending.cbegin(), m_pending.cend());
+    m_pending.clear();
+    folders.sort();
+    if (!folders.isEmpty())
+        emit changed(folders);
 }
 
 void SourceWatcher::rescan()
 {
     if (m_scan.isRunning())
         return;
-    m_scan.setFuture(QtConcurrent::run(journal::folderState, m_sources));
+    m_scan.setFuture(QtConcurrent::run(journal::folderSignatures, m_watcher.directories() + polledFolders()));
 }
 
 void SourceWatcher::rescanFinished()
 {
-    const journal::FolderState state = m_scan.result();
-    const bool differs = state.signature != m_signature;
-    m_signature = state.signature; // one change is told once
+    const QHash<QString, QByteArray> now = m_scan.result();
+    const bool first = m_signatures.isEmpty();
+    QStringList differ;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!first && m_signatures.value(it.key()) != it.value())
+            differ.append(it.key());
+    }
+    m_signatures = now; // one change is told once
     emit rescanned();
-    if (differs)
-        emit changed();
+    for (const QString &folder : std::as_const(differ))
+        note(folder);
 }

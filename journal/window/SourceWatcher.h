@@ -1,42 +1,58 @@
 #pragma once
 
-#include "FolderState.h"
-#include "Journal.h"
-
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdint>
 
 class Ticker;
 
-// Tells when the folders read have changed: at once where the system reports
-// it, and by looking again every few seconds where it does not (a network
-// folder, a file written in place).
+// Tells which of the folders read have changed, each folder alone. Local
+// folders are watched by the system's change notification and cost nothing
+// while nothing changes; folders where notification does not reach (a
+// network share) are looked at every few seconds by their own time of change,
+// never file by file.
 class SourceWatcher : public QObject {
     Q_OBJECT
 public:
-    static constexpr int RescanInterval = 3000; // ms
+    static constexpr int RescanInterval = 2000; // ms between looks at the folders that are polled
 
     explicit SourceWatcher(QObject *parent = nullptr);
     ~SourceWatcher() override;
 
-    // What was just read: the folders to watch and how they looked.
-    void setRead(const journal::Sources &sources, const journal::FolderState &state);
+    // The folders just read, every folder beneath the ones named included.
+    void setFolders(const QStringList &folders);
+    QStringList watchedFolders() const { return m_watcher.directories(); }
+    QStringList polledFolders() const { return m_polled.keys(); }
     Ticker *ticker() const { return m_ticker; }
 
-    // Looks at the folders again, off the window's thread.
+    // Looks at the polled folders' times of change (the ticker's work).
+    void poll();
+    // Looks at every file of every folder now, off the window's thread: finds
+    // a file written over in place, which changes no folder.
     void rescan();
 
+    // Tests: every folder polled, as on a network share.
+    static void setPollEverywhereForTests(bool on);
+
 signals:
-    void changed();
-    void rescanned(); // a look finished, changed or not
+    void changed(const QStringList &folders);
+    void rescanned(); // a rescan finished, changed or not
 
 private:
+    void note(const QString &folder);
+    void flush();
     void rescanFinished();
 
     QFileSystemWatcher m_watcher;
     Ticker *m_ticker;
-    journal::Sources m_sources;
-    QByteArray m_signature;
-    QFutureWatcher<journal::FolderState> m_scan;
+    QHash<QString, std::int64_t> m_polled; // folder → its time of change when last looked at
+    QSet<QString> m_pending;
+    bool m_flushQueued = false;
+    QHash<QString, QByteArray> m_signatures; // of the last rescan
+    QFutureWatcher<QHash<QString, QByteArray>> m_scan;
 };

@@ -20,6 +20,7 @@ private slots:
     void csvFields();
     void csvWholeFile();
     void csvKeepsTheJournalsOrder();
+    void csvFormulaNamesStayTextNumbersStayNumbers();
     void xlsxCellsAndSheets();
     void sheetNames_data();
     void sheetNames();
@@ -71,6 +72,16 @@ void TestJournalExports::csvFields_data()
     QTest::newRow("quote doubled") << "\"Ася\"" << "\"\"\"Ася\"\"\"";
     QTest::newRow("line break") << "Ли\nМи" << "\"Ли\nМи\"";
     QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+    // What a spreadsheet would run as a formula is kept as text.
+    QTest::newRow("formula") << "=1+1" << "'=1+1";
+    QTest::newRow("plus") << "+1" << "'+1";
+    QTest::newRow("at") << "@SUM(1)" << "'@SUM(1)";
+    QTest::newRow("minus") << "-2+3" << "'-2+3";
+    QTest::newRow("hyperlink with a semicolon") << "=HYPERLINK(\"x\";\"y\")" << "\"'=HYPERLINK(\"\"x\"\";\"\"y\"\")\"";
+    QTest::newRow("tab") << "\tИванов" << "'\tИванов";
+    QTest::newRow("leading carriage return") << "\r=1" << "\"'\r=1\"";
+    QTest::newRow("equals inside stays") << "a=b" << "a=b";
+    QTest::newRow("a name like a number is text") << "-3" << "'-3";
 }
 
 void TestJournalExports::csvFields()
@@ -112,6 +123,17 @@ void TestJournalExports::csvKeepsTheJournalsOrder()
     QVERIFY(lines[2].startsWith(QStringLiteral("Яшин;")));
     QVERIFY(lines[1].contains(QStringLiteral(";100,00;5;")));
     QCOMPARE(lines[3], QString());
+}
+
+void TestJournalExports::csvFormulaNamesStayTextNumbersStayNumbers()
+{
+    Journal j = m_journal;
+    j.attempts[0].fam = QStringLiteral("=1+1");
+    j.attempts[0].name = QStringLiteral("+1");
+    j.attempts[0].otch = QStringLiteral("@SUM(1)");
+    const QStringList lines = QString::fromUtf8(journalCsv(j, {0}, Grades{}).mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(1).section(QLatin1Char(';'), 0, 10),
+             QStringLiteral("'=1+1;'+1;'@SUM(1);Химия;04.03.2024;08:00:01;25:00:00;1;1;100,00;5"));
 }
 
 void TestJournalExports::xlsxCellsAndSheets()

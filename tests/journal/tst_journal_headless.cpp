@@ -25,6 +25,7 @@ private slots:
     void writesWithoutADisplay();
     void programFolderByDefault();
     void gradesAndWorkbook();
+    void workbookAlone();
     void outputThatCannotBeWritten_data();
     void outputThatCannotBeWritten();
     void outputRefusedByTheSystem();
@@ -67,7 +68,7 @@ void TestJournalHeadless::badArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("no csv") << QStringList{"--xlsx", "x.xlsx"} << "Itogi: не указан --csv ФАЙЛ";
+    QTest::newRow("no output") << QStringList{"--tests", "T"} << "Itogi: не указан ни --csv ФАЙЛ, ни --xlsx ФАЙЛ";
     QTest::newRow("csv without a file") << QStringList{"--csv"} << "Itogi: после --csv нужно имя файла";
     QTest::newRow("csv twice") << QStringList{"--csv", "a.csv", "--csv=b.csv"} << "Itogi: --csv указан дважды";
     QTest::newRow("unknown option") << QStringList{"--csv", "a.csv", "--all"} << "Itogi: неизвестный параметр --all";
@@ -85,7 +86,7 @@ void TestJournalHeadless::badArguments()
     const ItogiRun r = runItogi(arguments, path("config"), false, QStringLiteral(ITOGI_PATH), path("out"));
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.errLines().value(0), error);
-    QVERIFY(r.err.contains(QStringLiteral("Использование: Itogi --csv ФАЙЛ [--xlsx ФАЙЛ] [--tests ПАПКА]... "
+    QVERIFY(r.err.contains(QStringLiteral("Использование: Itogi [--csv ФАЙЛ] [--xlsx ФАЙЛ] [--tests ПАПКА]... "
                                           "[--grades 85,70,50] [ПАПКА]...")));
     QCOMPARE(r.out, QString());
     QCOMPARE(QDir(path("out")).entryList(QDir::Files), QStringList());
@@ -95,7 +96,7 @@ void TestJournalHeadless::help()
 {
     const ItogiRun r = run({QStringLiteral("--help")});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.out.startsWith(QStringLiteral("Использование: Itogi --csv ФАЙЛ")));
+    QVERIFY(r.out.startsWith(QStringLiteral("Использование: Itogi [--csv ФАЙЛ]")));
     QVERIFY(r.out.contains(QStringLiteral("2 — ошибка в аргументах")));
     QCOMPARE(r.err, QString());
 }
@@ -149,6 +150,15 @@ void TestJournalHeadless::gradesAndWorkbook()
     QVERIFY(lines[2].contains(QStringLiteral(";50,00;3;")));
     const QByteArray xlsx = fileBytes(path("out/j.xlsx"));
     QVERIFY(xlsx.startsWith("PK"));
+}
+
+void TestJournalHeadless::workbookAlone()
+{
+    const ItogiRun r = run({QStringLiteral("--tests"), path("prog/Tests"), QStringLiteral("--xlsx"), path("out/j.xlsx"),
+                            path("prog/Rezult")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(fileBytes(path("out/j.xlsx")).startsWith("PK"));
+    QCOMPARE(QDir(path("out")).entryList(QDir::Files), QStringList{"j.xlsx"});
 }
 
 void TestJournalHeadless::outputThatCannotBeWritten_data()

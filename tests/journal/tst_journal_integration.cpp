@@ -186,7 +186,8 @@ void TestJournalIntegration::windowAndCommandLineAgree()
         for (int r = 0; r < w.Filter->rowCount(); ++r) {
             QStringList row;
             for (int c = 0; c < JournalModel::ColumnCount; ++c)
-                row.append(w.Filter->index(r, c).data().toString());
+                // The table's note is brief; the whole note is its tooltip.
+                row.append(w.Filter->index(r, c).data(c == JournalModel::Note ? Qt::ToolTipRole : Qt::DisplayRole).toString());
             windowRows.append(row);
         }
         for (int r = 0; r < w.Skipped->rowCount(); ++r)

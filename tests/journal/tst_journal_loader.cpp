@@ -4,6 +4,9 @@
 #include "JournalFixture.h"
 #include "FileList.h"
 #include "Loader.h"
+#include "AttemptText.h"
+
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,7 +21,9 @@ private slots:
     void filesCountOnceWhateverTheFolders();
     void copiesMustBeByteIdentical();
     void listingAsAFileManagerShowsIt();
+    void everyEntryOfAResultsFolderAccountedFor();
     void journalOrder();
+    void changedFolderReadAgainAlone();
     void progressAndStop();
     void missingFolders();
 
@@ -121,6 +126,88 @@ void TestJournalLoader::listingAsAFileManagerShowsIt()
     QVERIFY(QFile::link(path("elsewhere"), path("R/link-to-folder")));
     QVERIFY(QFile::link(path("nothing"), path("R/broken-link.tst")));
     QCOMPARE(filesBeneath({path("R")}), (QStringList{path("R/a.tst"), path("R/link-to-file.tst")}));
+}
+
+void TestJournalLoader::everyEntryOfAResultsFolderAccountedFor()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    writeRecord(path("T/t.tst"), t);
+    const TRezult whole = resultRecord(QStringLiteral("Агеев"), answersTo(t, {1, 2}, {true, false}));
+    const TRezult lost = resultRecord(QStringLiteral("Белов"), answersTo(t, {3}, {true}));
+    writeRecord(path("R/Агеев_10-15-30.tst"), whole);
+    // Writers killed after their temporary files were complete: one record also
+    // took its name, one did not; a third was killed mid-write.
+    writeRecord(path("R/.lab-Ab12cD"), whole);
+    writeRecord(path("R/.lab-Xy34eF"), lost);
+    writeFile(path("R/.lab-Qq11qQ"), bytesOf(lost).left(600));
+    writeRecord(path("R/.hidden.tst"), lost);
+    writeRecord(path("R/Петров.chk"), lost); // an attempt in progress: neither a result nor skipped
+    QVERIFY(::mkfifo(QFile::encodeName(path("R/pipe.tst")).constData(), 0644) == 0);
+    QVERIFY(QFile::link(path("nothing"), path("R/broken.tst")));
+    QVERIFY(QFile::link(path("T"), path("R/to-folder")));
+    writeRecord(path("R/.trash/old.tst"), lost);
+
+    const Journal j = loadJournal({{path("R")}, {path("T")}});
+
+    QCOMPARE(j.attempts.size(), 2);
+    QCOMPARE(j.duplicates, 1);
+    QCOMPARE(j.attempts[0].file, path("R/Агеев_10-15-30.tst")); // the final name, not the temporary file
+    QVERIFY(!j.attempts[0].recovered);
+    QCOMPARE(j.attempts[1].fam, QStringLiteral("Белов"));
+    QCOMPARE(j.attempts[1].file, path("R/.lab-Xy34eF"));
+    QVERIFY(j.attempts[1].recovered);
+    QVERIFY(noteText(j.attempts[1], j.catalog).contains(QStringLiteral("восстановлен из незаконченной записи")));
+    QCOMPARE(j.attempts[1].test(), 0);
+    QCOMPARE(j.skipped, (QList<SkippedFile>{
+                            {path("R/.hidden.tst"), "скрытый файл: не читается"},
+                            {path("R/.lab-Qq11qQ"),
+                             "скрытый временный файл незаконченной записи: файл обрезан: 600 байт вместо 1088"},
+                            {path("R/.trash"), "скрытая папка: не читается"},
+                            {path("R/broken.tst"), "ссылка ведёт на файл, которого нет"},
+                            {path("R/pipe.tst"), "именованный канал, а не файл"},
+                            {path("R/to-folder"), "ссылка на папку: папка не читается"},
+                        }));
+    // Every entry but the attempt in progress is counted in the files looked at.
+    QCOMPARE(j.filesLooked, 9);
+    QCOMPARE(j.attempts.size() + j.duplicates + j.skipped.size(), j.filesLooked);
+}
+
+void TestJournalLoader::changedFolderReadAgainAlone()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    auto result = [&](const QString &fam) { return resultRecord(fam, answersTo(t, {1}, {true})); };
+    auto surnames = [](const Journal &j) {
+        QStringList names;
+        for (const Attempt &a : j.attempts)
+            names.append(a.fam);
+        names.sort();
+        return names;
+    };
+    writeRecord(path("R/a.tst"), result(QStringLiteral("А")));
+    writeRecord(path("R/s1/b.tst"), result(QStringLiteral("Б")));
+    JournalReader reader;
+    QVERIFY(reader.readAll({{path("R")}, {}}));
+    QCOMPARE(surnames(reader.journal()), (QStringList{"А", "Б"}));
+    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1")}));
+
+    writeRecord(path("R/s1/c.tst"), result(QStringLiteral("В")));
+    writeRecord(path("R/late.tst"), result(QStringLiteral("Г"))); // its folder is not said to have changed
+    reader.readAgain({path("R/s1")});
+    QCOMPARE(surnames(reader.journal()), (QStringList{"А", "Б", "В"}));
+
+    QVERIFY(QDir(path("R/s1")).removeRecursively());
+    writeRecord(path("R/s2/deep/d.tst"), result(QStringLiteral("Д")));
+    reader.readAgain({path("R"), path("R/s1")});
+    const Journal j = reader.journal();
+    QCOMPARE(surnames(j), (QStringList{"А", "Г", "Д"}));
+    QCOMPARE(j.filesLooked, 3);
+    QCOMPARE(j.duplicates, 0);
+    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s2"), path("R/s2/deep")}));
+
+    QVERIFY(QDir(path("R")).removeRecursively()); // the stick taken out
+    reader.readAgain({path("R")});
+    QCOMPARE(reader.journal().attempts.size(), 0);
+    QCOMPARE(reader.journal().missingFolders, QStringList{path("R")});
 }
 
 void TestJournalLoader::journalOrder()

@@ -30,6 +30,9 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QApplication>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,6 +68,10 @@ private slots:
     void pictureScaledAsTheRunnerDoes();
     void marksFromTheSettingsDialog();
     void resultsWrittenMeanwhileAppear();
+    void watcherReadsTheFolderThatChanged_data();
+    void watcherReadsTheFolderThatChanged();
+    void emptyJournalSaysWhereResultsComeFrom();
+    void everyColumnWholeAtTheDefaultSize();
     void analysisAndCharts();
     void foldersReadStayUntouched();
     void hundredThousandRows();
@@ -101,6 +108,7 @@ void TestJournalWindow::init()
 void TestJournalWindow::cleanup()
 {
     QCOMPARE(MessageBox::takeShownTexts(), QStringList()); // no test leaves a box unread
+    SourceWatcher::setPollEverywhereForTests(false);
     setProgramDirForTests(QString());
     JournalSettings::setFileForTests(QString());
 }
@@ -151,7 +159,11 @@ void TestJournalWindow::readsTheProgramFolder()
     QCOMPARE(cell(0, JournalModel::Mark), QStringLiteral("3"));
     QCOMPARE(cell(1, JournalModel::Test), QStringLiteral("Физика"));
     QCOMPARE(cell(2, JournalModel::Test), QStringLiteral("неоднозначно"));
-    QCOMPARE(cell(2, JournalModel::Note), QStringLiteral("неоднозначно: Химия, Физика"));
+    // The table's note in a few words; in full under the table for the current row.
+    QCOMPARE(cell(2, JournalModel::Note), QStringLiteral("неоднозначно"));
+    w->TableJournal->setCurrentIndex(w->Filter->index(2, 0));
+    QVERIFY(w->LabelDetail->text().contains(QStringLiteral("Примечание: неоднозначно: Химия, Физика")));
+    QVERIFY(w->LabelDetail->text().contains(path("Rezult/Иванов_12-00-00.tst")));
     QCOMPARE(w->LabelStatus->text(), QStringLiteral("Показано попыток: 3 из 3; средний процент: 55,56"));
 
     QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (2)"));
@@ -160,8 +172,10 @@ void TestJournalWindow::readsTheProgramFolder()
              QStringLiteral("файл обрезан: 100 байт вместо 1088"));
     QCOMPARE(w->Skipped->index(1, SkippedModel::Reason).data().toString(),
              QStringLiteral("текстовый файл, а не результат"));
-    QVERIFY(w->watcher()->ticker()->isActive());
-    QCOMPARE(w->watcher()->ticker()->interval(), SourceWatcher::RescanInterval);
+    // Local folders are watched by notification: nothing is looked at on a timer.
+    QVERIFY(!w->watcher()->ticker()->isActive());
+    QCOMPARE(w->watcher()->watchedFolders().size(), 2);
+    QVERIFY(w->watcher()->watchedFolders().contains(path("Rezult")));
 
     // While the folders are read the status bar shows how far it got.
     bool shownWhileReading = false;
@@ -241,7 +255,8 @@ void TestJournalWindow::pickAmongFittingTestsIsRemembered()
         emit combo->activated(combo->currentIndex());
 
         QCOMPARE(cell.data().toString(), QStringLiteral("Физика"));
-        QCOMPARE(cell.siblingAtColumn(JournalModel::Note).data().toString(),
+        QCOMPARE(cell.siblingAtColumn(JournalModel::Note).data().toString(), QStringLiteral("тест выбран учителем"));
+        QCOMPARE(cell.siblingAtColumn(JournalModel::Note).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("тест выбран учителем из: Химия, Физика"));
         w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Физика")));
         QCOMPARE(shownSurnames(*w), (QStringList{"Сидорова", "Иванов"}));
@@ -489,6 +504,138 @@ void TestJournalWindow::resultsWrittenMeanwhileAppear()
     QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (1)"));
 }
 
+void TestJournalWindow::watcherReadsTheFolderThatChanged_data()
+{
+    QTest::addColumn<bool>("polled");
+    QTest::newRow("local folder, notified") << false;
+    QTest::newRow("network folder, polled by its time of change") << true;
+}
+
+void TestJournalWindow::watcherReadsTheFolderThatChanged()
+{
+    QFETCH(bool, polled);
+    SourceWatcher::setPollEverywhereForTests(polled);
+    const auto w = openWindow();
+    QVERIFY(w);
+    SourceWatcher *watcher = w->watcher();
+    QCOMPARE(watcher->ticker()->isActive(), polled);
+    QCOMPARE(watcher->polledFolders().size(), polled ? 2 : 0);
+    // Notified changes arrive by themselves; polled ones at the next tick.
+    auto changes = [&] {
+        if (polled)
+            emit watcher->ticker()->timeout();
+    };
+
+    writeRecord(path("Rezult/Новикова_13-00-00.tst"),
+                resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
+    QVERIFY(readsAfter(*w, changes));
+    QCOMPARE(w->Model->rowCount(), 4);
+    QVERIFY(rowOf(*w, QStringLiteral("Новикова")) >= 0);
+
+    QVERIFY(QFile::remove(path("Rezult/Петров_10-00-00.tst")));
+    QVERIFY(readsAfter(*w, changes));
+    QCOMPARE(w->Model->rowCount(), 3);
+    QCOMPARE(rowOf(*w, QStringLiteral("Петров")), -1);
+
+    // A class's folder copied in whole: it is read, and watched from then on.
+    writeRecord(path("staging/9Б/Орлов_14-00-00.tst"),
+                resultRecord(QStringLiteral("Орлов"), answersTo(chemistry(), {1}, {true})));
+    QVERIFY(QDir().rename(path("staging/9Б"), path("Rezult/9Б")));
+    QVERIFY(readsAfter(*w, changes));
+    QCOMPARE(w->Model->rowCount(), 4);
+    QVERIFY(rowOf(*w, QStringLiteral("Орлов")) >= 0);
+    QVERIFY((polled ? watcher->polledFolders() : watcher->watchedFolders()).contains(path("Rezult/9Б")));
+    // The folder's mtime can fall within the same tick as the rename: a new second is waited for by no one,
+    // the file is simply written under a name of its own.
+    writeRecord(path("Rezult/9Б/Зайцев_15-00-00.tst"),
+                resultRecord(QStringLiteral("Зайцев"), answersTo(chemistry(), {2}, {true})));
+    QVERIFY(readsAfter(*w, changes));
+    QCOMPARE(w->Model->rowCount(), 5);
+    QCOMPARE(w->Model->attempt(rowOf(*w, QStringLiteral("Зайцев"))).file, path("Rezult/9Б/Зайцев_15-00-00.tst"));
+}
+
+void TestJournalWindow::emptyJournalSaysWhereResultsComeFrom()
+{
+    for (const QString &f : QDir(path("Rezult")).entryList(QDir::Files))
+        QVERIFY(QFile::remove(path("Rezult/") + f));
+    const auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->StackJournal->currentWidget(), w->LabelEmpty);
+    const QString text = w->LabelEmpty->text();
+    QVERIFY(text.startsWith(QStringLiteral("Результатов пока нет.")));
+    QVERIFY(text.contains(path("Rezult")));
+    QVERIFY(text.contains(QStringLiteral("«Добавить папку…» → «Папку с результатами…»")));
+
+    writeRecord(path("Rezult/Новикова_13-00-00.tst"),
+                resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
+    QVERIFY(readsAfter(*w, [] {}));
+    QCOMPARE(w->StackJournal->currentWidget(), w->TableJournal);
+}
+
+// Every text of the table fits its column, and the columns fit the view.
+static void checkColumnsWhole(QTableView *view)
+{
+    QAbstractItemModel *model = view->model();
+    const QFontMetrics header(view->horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header.horizontalAdvance(title) + 8 <= view->columnWidth(c), qPrintable(title));
+        total += view->columnWidth(c);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, c);
+            QStyleOptionViewItem option;
+            option.initFrom(view->viewport());
+            option.font = view->font();
+            option.fontMetrics = view->fontMetrics();
+            option.rect = QRect(0, 0, view->columnWidth(c), view->rowHeight(r));
+            option.textElideMode = view->textElideMode();
+            if (view->wordWrap())
+                option.features |= QStyleOptionViewItem::WrapText;
+            const QSize needed = view->itemDelegateForIndex(index)->sizeHint(option, index);
+            if (view->wordWrap() && view->verticalHeader()->sectionResizeMode(0) == QHeaderView::ResizeToContents) {
+                QVERIFY2(needed.height() <= view->rowHeight(r), qPrintable(index.data().toString()));
+            } else {
+                QVERIFY2(needed.width() <= view->columnWidth(c), qPrintable(index.data().toString()));
+            }
+        }
+    }
+    QVERIFY2(total <= view->viewport()->width(), qPrintable(QString::number(total)));
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+}
+
+void TestJournalWindow::everyColumnWholeAtTheDefaultSize()
+{
+    // Names and a test as long as a school's, and a file changed by hand.
+    TTest control = testRecord(QStringLiteral("Контрольная работа по химии"), 4, {1, 2, 3, 4});
+    writeRecord(path("Tests/control.tst"), control);
+    TRezult long_ = resultRecord(QStringLiteral("Константинопольская"), answersTo(physics(), {3, 4}, {true, false}),
+                                 QDateTime(QDate(2024, 3, 8), QTime(9, 0)), durationValue(1, 2, 3),
+                                 QStringLiteral("Александра"), QStringLiteral("Вячеславовна"));
+    long_.Procent = 12;
+    writeRecord(path("Rezult/Константинопольская_09-00-00.tst"), long_);
+    const auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->size(), QSize(1180, 680));
+    QApplication::processEvents();
+    const QString shots = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(shots);
+
+    checkColumnsWhole(w->TableJournal);
+    QVERIFY(w->grab().save(shots + QStringLiteral("/journal.png")));
+
+    w->Tabs->setCurrentWidget(w->Analysis);
+    w->Analysis->selectTest(w->Analysis->ComboTest->findText(QStringLiteral("Физика"), Qt::MatchStartsWith));
+    QApplication::processEvents();
+    checkColumnsWhole(w->Analysis->TableQuestions);
+    QVERIFY(w->grab().save(shots + QStringLiteral("/analysis.png")));
+
+    w->Tabs->setCurrentWidget(w->ChartsTab);
+    QVERIFY(w->grab().save(shots + QStringLiteral("/charts.png")));
+    w->Tabs->setCurrentIndex(3);
+    QVERIFY(w->grab().save(shots + QStringLiteral("/skipped.png")));
+}
+
 void TestJournalWindow::analysisAndCharts()
 {
     const auto w = openWindow();
@@ -511,9 +658,14 @@ void TestJournalWindow::analysisAndCharts()
     QVERIFY(w->Analysis->LabelSummary->text().contains(QStringLiteral("нужны хотя бы две попытки")));
     const auto *facility = qobject_cast<QAbstractBarSeries *>(w->Analysis->BoxFacility->chart()->series().constFirst());
     QVERIFY(facility);
-    QCOMPARE(facility->barSets().size(), 2);
+    QCOMPARE(facility->barSets().size(), 3);
     QCOMPARE(facility->barSets().at(1)->label(), QStringLiteral("с замечаниями"));
     QCOMPARE(facility->barSets().at(1)->at(3), 0.0); // question 4: facility 0, flagged
+    // …and still seen: a bar of its own, above the axis.
+    QCOMPARE(facility->barSets().at(2)->label(), QStringLiteral("ни одного верного ответа"));
+    QVERIFY(facility->barSets().at(2)->at(3) > 0);
+    QCOMPARE(facility->barSets().at(2)->at(0), 0.0);
+    QCOMPARE(facility->barSets().at(2)->at(1), 0.0); // question 2 not posed: no bar
     QCOMPARE(facility->barSets().at(1)->at(0), 1.0); // question 1: facility 1, flagged as too easy
 
     w->ComboTestFilter->setCurrentIndex(0);
