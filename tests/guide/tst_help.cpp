@@ -91,6 +91,12 @@ void TestHelp::initTestCase()
     for (const char *sub : {"Tests", "Picture", "Rezult"})
         QVERIFY(QDir(m_dir.path()).mkpath(QLatin1String(sub)));
     QVERIFY(QFile::copy(QStringLiteral(LAB_DEMO_TEST), m_dir.filePath(QStringLiteral("Tests/Demo.tst"))));
+    // The draw is not seeded here, so any picture question may come first.
+    const QDir demoPictures(QFileInfo(QStringLiteral(LAB_DEMO_TEST)).dir().filePath(QStringLiteral("../Picture")));
+    const QStringList pictures = demoPictures.entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    QVERIFY(!pictures.isEmpty());
+    for (const QString &picture : pictures)
+        QVERIFY(QFile::copy(demoPictures.filePath(picture), m_dir.filePath(QStringLiteral("Picture/") + picture)));
     setProgramDirForTests(m_dir.path());
     journal::JournalSettings::setFileForTests(m_dir.filePath(QStringLiteral("Itogi.ini")));
     MessageBox::setTestMode(true);
