@@ -22,25 +22,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-// The file of a picture question: from the Picture folder of this program,
-// else from the one beside the folder of the test's file, where the page took it.
-QString picturePathFor(const journal::Test &test, const QString &name)
-{
-    QStringList folders{pictureDir()};
-    for (const QString &file : test.files)
-        folders.append(QFileInfo(file).dir().absoluteFilePath(QStringLiteral("../Picture")));
-    for (const QString &folder : std::as_const(folders)) {
-        const QString path = picturePath(folder, name);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            return path;
-    }
-    return QString();
-}
-
-} // namespace
-
 AttemptDialog::AttemptDialog(const journal::Journal &journal, int attempt, const journal::Grades &grades,
                              QWidget *parent)
     : QDialog(parent)
@@ -119,7 +100,7 @@ void AttemptDialog::linkPictures(const journal::Journal &journal, int attempt)
         }
     }
     for (const auto &[fragment, name] : std::as_const(pictures)) {
-        const QString path = picturePathFor(test, names.value(name));
+        const QString path = JournalDocuments::picturePaths(test, names.value(name)).value(0);
         if (path.isEmpty())
             continue;
         m_picturePaths.insert(name, path);

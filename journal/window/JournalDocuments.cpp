@@ -85,16 +85,24 @@ QString positionHtml(const PositionDetail &d, const Test *test, Pictures &pictur
 
 } // namespace
 
-QImage questionPicture(const Test &test, const QString &name, QString *why)
+QStringList picturePaths(const Test &test, const QString &name)
 {
     QStringList folders{pictureDir()};
     for (const QString &file : test.files)
         folders.append(QFileInfo(file).dir().absoluteFilePath(QStringLiteral("../Picture")));
-    *why = QStringLiteral("файла нет в папке Picture");
+    QStringList paths;
     for (const QString &folder : std::as_const(folders)) {
         const QString path = picturePath(folder, name);
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            continue;
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            paths.append(path);
+    }
+    return paths;
+}
+
+QImage questionPicture(const Test &test, const QString &name, QString *why)
+{
+    *why = QStringLiteral("файла нет в папке Picture");
+    for (const QString &path : picturePaths(test, name)) {
         const QImage image = loadQuestionPicture(path, why);
         if (!image.isNull())
             return image;

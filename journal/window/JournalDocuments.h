@@ -31,8 +31,12 @@ QList<QStringList> printedRows(const journal::Journal &journal, const QList<int>
 void fillAttempt(QTextDocument &document, const journal::Journal &journal, int attempt,
                  const journal::Grades &grades);
 
-// A question's picture scaled as the runner shows it: from the Picture folder
-// of this program, else from the one beside the folder of the test's file.
+// The picture files a question names that exist: this program's Picture folder
+// first, then the one beside each of the test's files.
+QStringList picturePaths(const journal::Test &test, const QString &name);
+
+// A question's picture scaled as the runner shows it, from the first of those
+// files that can be read.
 QImage questionPicture(const journal::Test &test, const QString &name, QString *why);
 
 } // namespace JournalDocuments
