@@ -190,9 +190,16 @@ public:
     const QString &folder() const { return m_folder; }
 
     // Every byte written, synced and closed, or a FileError naming the target.
-    void write(const QByteArray &bytes, mode_t mode)
+    void write(QByteArrayView bytes, mode_t mode)
     {
-        const char *data = bytes.constData();
+        append(bytes);
+        finish(mode);
+    }
+
+    // Every byte written, or a FileError naming the target.
+    void append(QByteArrayView bytes)
+    {
+        const char *data = bytes.data();
         qsizetype left = bytes.size();
         while (left > 0) {
             const ssize_t n = ::write(m_file.get(), data, static_cast<std::size_t>(left));
@@ -203,6 +210,11 @@ public:
             data += n;
             left -= n;
         }
+    }
+
+    // What was appended synced and closed, or a FileError naming the target.
+    void finish(mode_t mode)
+    {
         if (::fchmod(m_file.get(), mode) != 0 || ::fsync(m_file.get()) != 0)
             fail(errno);
         if (const int err = m_file.close())
@@ -363,6 +375,11 @@ void readTest(const QString &path, TTest &test)
 
 void replaceFile(const QString &chosen, const QByteArray &bytes)
 {
+    replaceFileWith(chosen, [&](const ByteSink &sink) { sink(bytes); });
+}
+
+void replaceFileWith(const QString &chosen, const std::function<void(const ByteSink &)> &produce)
+{
     // A test reached through a symbolic link is changed where it lies, and the
     // link stays: the file it points to is the one everybody else opens.
     const QString canonical = QFileInfo(chosen).canonicalFilePath();
@@ -373,7 +390,8 @@ void replaceFile(const QString &chosen, const QByteArray &bytes)
     const bool exists = ::stat(native(path).constData(), &st) == 0;
 
     TempFile temp(path, true);
-    temp.write(bytes, exists ? (st.st_mode & 07777) : newFileMode());
+    produce([&](QByteArrayView piece) { temp.append(piece); });
+    temp.finish(exists ? (st.st_mode & 07777) : newFileMode());
     if (::rename(temp.path().constData(), native(path).constData()) != 0) {
         const int err = errno;
         // A folder with the sticky bit lets a user create files but not

@@ -3,8 +3,10 @@
 #include "Records.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 // A failed file operation. message() is the cause as the error box names it
@@ -66,6 +68,14 @@ QString writeNewFile(const QString &path, const QByteArray &bytes);
 // Writes bytes in place of the file at path, as writeTest does. A symbolic
 // link is followed: the file it points to is replaced and the link kept.
 void replaceFile(const QString &path, const QByteArray &bytes);
+
+// Takes the pieces of a file being written, in order.
+using ByteSink = std::function<void(QByteArrayView)>;
+
+// Replaces the file at path as replaceFile does, with the bytes that produce
+// hands to its sink piece by piece: a large export never stands in memory
+// whole. An exception from produce leaves the earlier file as it was.
+void replaceFileWith(const QString &path, const std::function<void(const ByteSink &)> &produce);
 
 // The steps of writing a file that a test can stop or look at a writer at;
 // Removing is the clean-up of a temporary file that did not get its name.

@@ -17,7 +17,9 @@ bool Attempt::procentMismatch() const
 
 QString NameTexts::text(const ShortStr<30> &field)
 {
-    constexpr qsizetype Most = 20000; // beyond, names are no longer kept: memory stays bounded
+    // Beyond, names are no longer kept, so that memory stays bounded: the first
+    // names and patronymics a school repeats come within the first records.
+    constexpr qsizetype Most = 2000;
     const QByteArray bytes = QByteArray::fromRawData(field.Text, std::min<int>(field.Length, 30)); // not copied
     const auto found = m_texts.constFind(bytes);
     if (found != m_texts.constEnd())

@@ -38,10 +38,10 @@ qint64 durationSeconds(double vremya)
 QString durationText(double vremya)
 {
     const qint64 total = durationSeconds(vremya);
-    return QStringLiteral("%1:%2:%3")
-        .arg(total / 3600)
-        .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(total % 60, 2, 10, QLatin1Char('0'));
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(total / 3600),
+                  static_cast<long long>(total / 60 % 60), static_cast<long long>(total % 60));
+    return QString::fromLatin1(text);
 }
 
 QString percentText(double percent)

@@ -2,6 +2,8 @@
 
 #include "AttemptText.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <numeric>
 
@@ -36,19 +38,52 @@ QStringList journalRow(const Journal &journal, int attempt, const Grades &grades
             a.file};
 }
 
+namespace {
+
+// A spreadsheet runs a cell that starts like this as a formula: a name such
+// as "=HYPERLINK(…)" is kept as text by a leading apostrophe.
+bool startsFormula(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    const char16_t c = text.front().unicode();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+bool needsQuotes(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u';' || u == u'"' || u == u'\r' || u == u'\n';
+    });
+}
+
+void appendField(QString &line, QStringView text, bool number)
+{
+    const bool quoted = needsQuotes(text);
+    if (quoted)
+        line += QLatin1Char('"');
+    if (!number && startsFormula(text))
+        line += QLatin1Char('\'');
+    if (!quoted) {
+        line += text;
+        return;
+    }
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            line += QLatin1Char('"');
+        line += c;
+    }
+    line += QLatin1Char('"');
+}
+
+} // namespace
+
 QString csvField(const QString &text, bool number)
 {
-    // A spreadsheet runs a cell that starts like this as a formula: a name
-    // such as "=HYPERLINK(…)" is kept as text by a leading apostrophe.
-    static const QString formulaStart = QStringLiteral("=+-@\t\r");
-    const bool guarded = !text.isEmpty() && formulaStart.contains(text.front()) && !number;
-    const QString safe = guarded ? QLatin1Char('\'') + text : text;
-    static const QString special = QStringLiteral(";\"\r\n");
-    if (std::none_of(safe.cbegin(), safe.cend(), [](QChar c) { return special.contains(c); }))
-        return safe;
-    QString quoted = safe;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    QString field;
+    appendField(field, text, number);
+    return field;
 }
 
 QList<int> allAttempts(const Journal &journal)
@@ -58,26 +93,46 @@ QList<int> allAttempts(const Journal &journal)
     return all;
 }
 
-QByteArray journalCsv(const Journal &journal, QList<int> attempts, const Grades &grades)
+void writeJournalCsv(const Journal &journal, QList<int> attempts, const Grades &grades, const ByteSink &sink)
 {
     std::sort(attempts.begin(), attempts.end());
-    // Written straight into the bytes, line by line: a school's hundred
-    // thousand rows never stand in memory twice.
-    QByteArray csv = QByteArrayLiteral("\xEF\xBB\xBF");
-    csv.reserve(qsizetype(attempts.size()) * 160 + 256);
+    // Handed on in pieces of about this size: a school's hundred thousand rows
+    // never stand in memory whole.
+    constexpr qsizetype Piece = 64 * 1024;
+    QByteArray piece = QByteArrayLiteral("\xEF\xBB\xBF");
+    piece.reserve(Piece + 4096);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QString line;
     // The columns from the date to the mark are the journal's own numbers.
     const auto isNumber = [](qsizetype column) { return column >= 4 && column <= 10; };
-    auto line = [&](const QStringList &fields, bool header) {
+    auto add = [&](const QStringList &fields, bool header) {
+        line.resize(0);
         for (qsizetype f = 0; f < fields.size(); ++f) {
             if (f > 0)
-                csv += ';';
-            csv += csvField(fields.at(f), !header && isNumber(f)).toUtf8();
+                line += QLatin1Char(';');
+            appendField(line, fields.at(f), !header && isNumber(f));
         }
-        csv += "\r\n";
+        line += QLatin1String("\r\n");
+        const qsizetype at = piece.size();
+        piece.resize(at + utf8.requiredSpace(line.size()));
+        const char *end = utf8.appendToBuffer(piece.data() + at, line);
+        piece.resize(end - piece.constData());
+        if (piece.size() >= Piece) {
+            sink(piece);
+            piece.resize(0); // the buffer is kept for the next piece
+        }
     };
-    line(journalHeader(), true);
+    add(journalHeader(), true);
     for (const int i : std::as_const(attempts))
-        line(journalRow(journal, i, grades), false);
+        add(journalRow(journal, i, grades), false);
+    if (!piece.isEmpty())
+        sink(piece);
+}
+
+QByteArray journalCsv(const Journal &journal, QList<int> attempts, const Grades &grades)
+{
+    QByteArray csv;
+    writeJournalCsv(journal, std::move(attempts), grades, [&](QByteArrayView piece) { csv.append(piece); });
     return csv;
 }
 

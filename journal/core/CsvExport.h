@@ -2,6 +2,7 @@
 
 #include "Grades.h"
 #include "Journal.h"
+#include "RecordFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +20,9 @@ QStringList journalRow(const Journal &journal, int attempt, const Grades &grades
 // spreadsheets open with Cyrillic intact: UTF-8 with a byte order mark, ";"
 // between fields, CR LF after each line, quotes where a field needs them.
 QByteArray journalCsv(const Journal &journal, QList<int> attempts, const Grades &grades);
+
+// The same table handed to sink piece by piece, for a file written as it is made.
+void writeJournalCsv(const Journal &journal, QList<int> attempts, const Grades &grades, const ByteSink &sink);
 
 // Every attempt of the journal.
 QList<int> allAttempts(const Journal &journal);

@@ -47,9 +47,9 @@ void report(const Journal &journal, QTextStream &err)
         err << QStringLiteral("Папки нет: %1").arg(shown(f)) << Qt::endl;
 }
 
-bool write(const QString &path, const QByteArray &bytes, QTextStream &err)
+bool write(const QString &path, const std::function<void(const ByteSink &)> &produce, QTextStream &err)
 {
-    const QString why = writeOutputFile(path, bytes);
+    const QString why = writeOutputFileWith(path, produce);
     if (why.isEmpty())
         return true;
     err << QStringLiteral("Файл %1 не записан: %2").arg(shown(path), why) << Qt::endl;
@@ -89,7 +89,9 @@ int runHeadless(const Options &options, QTextStream &err)
     report(journal, err);
 
     const QList<int> all = allAttempts(journal);
-    bool written = options.csv.isEmpty() || write(options.csv, journalCsv(journal, all, grades), err);
+    bool written = options.csv.isEmpty() || write(options.csv, [&](const ByteSink &sink) {
+        writeJournalCsv(journal, all, grades, sink);
+    }, err);
     if (!options.xlsx.isEmpty()) {
         QString why;
         const QByteArray xlsx = journalXlsx(journal, all, grades, &why);
@@ -97,7 +99,7 @@ int runHeadless(const Options &options, QTextStream &err)
             err << QStringLiteral("Файл %1 не записан: %2").arg(shown(options.xlsx), why) << Qt::endl;
             written = false;
         } else {
-            written = write(options.xlsx, xlsx, err) && written;
+            written = write(options.xlsx, [&](const ByteSink &sink) { sink(xlsx); }, err) && written;
         }
     }
     return written ? ExitDone : ExitNotWritten;

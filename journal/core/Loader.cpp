@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -52,16 +53,12 @@ private:
     int m_reported = 0;
 };
 
-// One file of a results folder to read.
+// One file of a results folder to read: small, since a school has a hundred
+// thousand of them; its name stays in the listing.
 struct Item {
     int listing;
-    QString name;
+    int index;       // in the listing's files, or in its unfinished ones
     bool unfinished; // the hidden temporary file of an unfinished write
-};
-
-struct Outcome {
-    bool isResult = false;
-    QString reason; // why the file is skipped
 };
 
 // Reads files of the listings, each thread its own chunks; a folder stays
@@ -76,21 +73,29 @@ public:
     {
         for (int l = 0; l < listings.size(); ++l) {
             Attempt *place = places.at(l)->data();
-            for (const QString &name : listings.at(l).files) {
-                m_items.push_back({l, name, false});
+            const ResultFolderListing &listing = listings.at(l);
+            for (int k = 0; k < listing.files.size(); ++k) {
+                m_items.push_back({l, k, false});
                 m_places.push_back(place++);
             }
-            for (const QString &name : listings.at(l).unfinished) {
-                m_items.push_back({l, name, true});
+            for (int k = 0; k < listing.unfinished.size(); ++k) {
+                m_items.push_back({l, k, true});
                 m_places.push_back(place++);
             }
         }
-        m_outcomes.resize(m_items.size());
+        m_isResult.resize(m_items.size(), false);
     }
 
     std::size_t size() const { return m_items.size(); }
-    const Item &item(std::size_t i) const { return m_items[i]; }
-    Outcome &outcome(std::size_t i) { return m_outcomes[i]; }
+    const QString &name(std::size_t i) const
+    {
+        const Item &item = m_items[i];
+        const ResultFolderListing &listing = m_listings.at(item.listing);
+        return (item.unfinished ? listing.unfinished : listing.files).at(item.index);
+    }
+    bool isResult(std::size_t i) const { return m_isResult[i]; }
+    // Why the file holds no result; the reasons are few, so they are kept apart.
+    QString takeReason(std::size_t i) { return m_reasons.take(i); }
 
     // Reads chunks until none is left or stop is set; done counts the files read.
     void work(std::atomic<std::size_t> &next, std::atomic<int> &done, const std::atomic<bool> &stop,
@@ -129,24 +134,25 @@ private:
     {
         const Item &item = m_items[i];
         const QString &dir = m_listings.at(item.listing).folder;
+        const QString &name = this->name(i);
         if (folder.listing != item.listing) {
             folder.close();
             folder.listing = item.listing;
             folder.fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         }
-        const QString path = dir + QLatin1Char('/') + item.name;
+        const QString path = dir + QLatin1Char('/') + name;
         if (folder.fd >= 0)
-            readFileHeadAt(folder.fd, QFile::encodeName(item.name).constData(), head);
+            readFileHeadAt(folder.fd, QFile::encodeName(name).constData(), head);
         else
             readFileHead(path, head);
-        Outcome &out = m_outcomes[i];
         QString problem = head.error.isEmpty() ? resultProblem(head.bytes, head.size) : head.error;
         if (!problem.isEmpty()) {
-            out.reason = item.unfinished ? QStringLiteral("скрытый временный файл незаконченной записи: ") + problem
-                                         : problem;
+            const std::lock_guard<std::mutex> lock(m_reasonsLock);
+            m_reasons.insert(i, item.unfinished ? QStringLiteral("скрытый временный файл незаконченной записи: ") + problem
+                                                : problem);
             return;
         }
-        out.isResult = true;
+        m_isResult[i] = true; // each thread its own chunks: no byte is written by two
         Attempt &a = *m_places[i];
         a = attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path, &names);
         a.recordHash = qHash(QByteArrayView(head.bytes), 0);
@@ -163,7 +169,9 @@ private:
     const TestCatalog &m_catalog;
     std::vector<Item> m_items;
     std::vector<Attempt *> m_places;
-    std::vector<Outcome> m_outcomes;
+    std::vector<char> m_isResult;
+    QHash<std::size_t, QString> m_reasons;
+    std::mutex m_reasonsLock;
 };
 
 int fileCount(const QList<ResultFolderListing> &listings)
@@ -285,13 +293,12 @@ bool JournalReader::readResults(const QList<ResultFolderListing> &listings, cons
         qsizetype kept = 0;
         for (qsizetype k = 0; k < r.attempts.size(); ++k, ++i) {
             ++r.filesLooked;
-            Outcome &out = files.outcome(i);
-            if (out.isResult) {
+            if (files.isResult(i)) {
                 if (kept != k)
                     r.attempts[kept] = std::move(r.attempts[k]);
                 ++kept;
             } else {
-                r.skipped.append({listings.at(l).folder + QLatin1Char('/') + files.item(i).name, std::move(out.reason)});
+                r.skipped.append({listings.at(l).folder + QLatin1Char('/') + files.name(i), files.takeReason(i)});
             }
         }
         r.attempts.resize(kept);

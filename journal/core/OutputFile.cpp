@@ -25,6 +25,11 @@ QString resolved(const QString &path)
 
 QString writeOutputFile(const QString &path, const QByteArray &bytes)
 {
+    return writeOutputFileWith(path, [&](const ByteSink &sink) { sink(bytes); });
+}
+
+QString writeOutputFileWith(const QString &path, const std::function<void(const ByteSink &)> &produce)
+{
     const QFileInfo info(path);
     const QString folder = QDir::toNativeSeparators(info.absolutePath());
     if (!info.absoluteDir().exists())
@@ -32,7 +37,7 @@ QString writeOutputFile(const QString &path, const QByteArray &bytes)
     if (info.isDir())
         return QStringLiteral("это папка, а не файл");
     try {
-        replaceFile(path, bytes);
+        replaceFileWith(path, produce);
     } catch (const FileError &e) {
         switch (e.cause()) {
         case FileError::Cause::AccessDenied:

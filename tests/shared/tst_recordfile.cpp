@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +89,8 @@ private slots:
     void temporaryFileIsClosedBeforeItIsRemoved_data();
     void temporaryFileIsClosedBeforeItIsRemoved();
     void writeCutShortLeavesNothingUnderTheName();
+    void replacedPieceByPiece_data();
+    void replacedPieceByPiece();
     void fileSizeLimitKillsNoProgram_data();
     void fileSizeLimitKillsNoProgram();
     void replacedFileKeepsItsPermissions();
@@ -595,6 +599,58 @@ void TestRecordFile::writeCutShortLeavesNothingUnderTheName()
     QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     QCOMPARE(fileBytes(path("old.tst")), bytesOf(old));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.tst"});
+}
+
+// A file written piece by piece takes its name whole or not at all: a producer
+// that fails, or a disk that takes only part of it, leaves the earlier file.
+void TestRecordFile::replacedPieceByPiece_data()
+{
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("failAfter"); // the producer throws after so many pieces; -1 never
+    QTest::addColumn<qint64>("sizeLimit"); // 0 for none
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("all pieces, in order") << 5 << -1 << qint64(0) << QString();
+    QTest::newRow("no piece at all") << 0 << -1 << qint64(0) << QString();
+    QTest::newRow("producer fails midway") << 5 << 2 << qint64(0) << QStringLiteral("producer");
+    QTest::newRow("disk takes part of it") << 5 << -1 << qint64(1024) << QStringLiteral("I/O error 27.");
+}
+
+void TestRecordFile::replacedPieceByPiece()
+{
+    QFETCH(int, pieces);
+    QFETCH(int, failAfter);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(QString, error);
+    const QByteArray earlier("earlier export");
+    replaceFile(path("out.csv"), earlier);
+    QByteArray whole;
+    for (int p = 0; p < pieces; ++p)
+        whole += QByteArray(400, char('a' + p));
+    QString caught;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit > 0) {
+            limit.emplace(rlim_t(sizeLimit));
+            QVERIFY(limit->isSet());
+        }
+        try {
+            replaceFileWith(path("out.csv"), [&](const ByteSink &sink) {
+                for (int p = 0; p < pieces; ++p) {
+                    if (p == failAfter)
+                        throw std::runtime_error("producer");
+                    sink(QByteArrayView(whole).sliced(p * 400, 400));
+                }
+            });
+        } catch (const FileError &e) {
+            caught = e.boxText();
+        } catch (const std::runtime_error &e) {
+            caught = QString::fromLatin1(e.what());
+        }
+    }
+    QCOMPARE(caught, error);
+    QCOMPARE(fileBytes(path("out.csv")), error.isEmpty() ? whole : earlier);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
 }
 
 // A file-size limit (`ulimit -f`) under the signal dispositions a user's shell
