@@ -30,7 +30,22 @@ QString NameTexts::text(const ShortStr<30> &field)
     return text;
 }
 
-Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file, NameTexts *names)
+void Attempt::setFile(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    folder = slash < 0 ? QString() : path.left(slash);
+    fileName = path.mid(slash + 1);
+}
+
+Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file)
+{
+    Attempt a = attemptFromRecord(record, recordKey, QString(), QString());
+    a.setFile(file);
+    return a;
+}
+
+Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &folder,
+                          const QString &fileName, NameTexts *names)
 {
     Attempt a;
     a.fam = names ? names->text(record.Fam) : fieldText(record.Fam);
@@ -52,7 +67,8 @@ Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, co
     }
     a.percent = count > 0 ? 100.0 * a.right / count : 0;
     a.recordKey = recordKey;
-    a.file = file;
+    a.folder = folder;
+    a.fileName = fileName;
     return a;
 }
 

@@ -29,19 +29,26 @@ struct Attempt {
     double dataTest = 0;
     double vremya = 0;
     double storedProcent = 0;   // as the file holds it
+    double percent = 0;         // 100 × right / answers, recomputed
     QDate date;                 // of DataTest, local as stored
     QTime time;
-    QList<Answer> answers;      // positions 1..DanoOtvetov
     int right = 0;
-    double percent = 0;         // 100 × right / answers, recomputed
+    QList<Answer> answers;      // positions 1..DanoOtvetov
     QByteArray recordKey;       // names the record across runs, for a pick among several
                                 // tests: a hash of its 1088 bytes in hex (set where several fit)
-    QString file;               // the first file that held the record
+    // The first file that held the record, as its folder and its name: both
+    // texts are shared with the folder's listing and with the other attempts
+    // of the folder, so a hundred thousand paths take no memory of their own.
+    QString folder;
+    QString fileName;
     std::size_t recordHash = 0; // of its 1088 bytes, to find the same record in two files
-    bool recovered = false;     // read from the hidden temporary file of an unfinished write
 
     QList<int> fits;            // the catalog's tests whose answer key fits
     int chosen = -1;            // the teacher's pick among several fits
+    bool recovered = false;     // read from the hidden temporary file of an unfinished write
+
+    QString file() const { return folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName; }
+    void setFile(const QString &path);
 
     // The test the attempt is counted for: the only one that fits, or the
     // teacher's pick; -1 for none.
@@ -52,6 +59,15 @@ struct Attempt {
     // was changed by hand.
     bool procentMismatch() const;
 };
+
+} // namespace journal
+
+// Every member moves by its bytes alone, so a growing list of attempts is
+// enlarged in place by the allocator (a big block is remapped, not copied):
+// the journal's hundred thousand attempts never stand in memory twice.
+Q_DECLARE_TYPEINFO(journal::Attempt, Q_RELOCATABLE_TYPE);
+
+namespace journal {
 
 // The names read so far, so that the same name read from many records is
 // held once: a school's thousands of results share a few hundred first names
@@ -64,9 +80,12 @@ private:
     QHash<QByteArray, QString> m_texts;
 };
 
-// An attempt of a record whose bytes were found sound.
-Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file,
-                          NameTexts *names = nullptr);
+// An attempt of a record whose bytes were found sound, read from the file
+// `fileName` of `folder`.
+Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &folder,
+                          const QString &fileName, NameTexts *names = nullptr);
+// The same from a file's whole path.
+Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, const QString &file);
 
 // The key of a record's bytes, as Attempt::recordKey holds it.
 QByteArray recordKeyOf(const QByteArray &bytes);

@@ -35,7 +35,7 @@ QStringList journalRow(const Journal &journal, int attempt, const Grades &grades
             percentText(a.percent),
             QString::number(grades.mark(a.percent)),
             noteText(a, journal.catalog),
-            a.file};
+            a.file()};
 }
 
 namespace {

@@ -140,11 +140,10 @@ private:
             folder.listing = item.listing;
             folder.fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         }
-        const QString path = dir + QLatin1Char('/') + name;
         if (folder.fd >= 0)
             readFileHeadAt(folder.fd, QFile::encodeName(name).constData(), head);
         else
-            readFileHead(path, head);
+            readFileHead(dir + QLatin1Char('/') + name, head);
         QString problem = head.error.isEmpty() ? resultProblem(head.bytes, head.size) : head.error;
         if (!problem.isEmpty()) {
             const std::lock_guard<std::mutex> lock(m_reasonsLock);
@@ -154,7 +153,7 @@ private:
         }
         m_isResult[i] = true; // each thread its own chunks: no byte is written by two
         Attempt &a = *m_places[i];
-        a = attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), path, &names);
+        a = attemptFromRecord(resultFromBytes(head.bytes), QByteArray(), dir, name, &names);
         a.recordHash = qHash(QByteArrayView(head.bytes), 0);
         a.recovered = item.unfinished;
         matchAttempt(a, m_catalog);
@@ -188,8 +187,8 @@ bool sameRecord(const Attempt &a, const Attempt &b)
     if (a.recordHash != b.recordHash)
         return false;
     FileHead x, y;
-    readFileHead(a.file, x);
-    readFileHead(b.file, y);
+    readFileHead(a.file(), x);
+    readFileHead(b.file(), y);
     return x.error.isEmpty() && y.error.isEmpty() && x.bytes == y.bytes;
 }
 
@@ -214,7 +213,7 @@ bool comesBefore(const Attempt &a, const Attempt &b)
         if (c != 0)
             return c < 0;
     }
-    return a.file < b.file;
+    return a.file() < b.file();
 }
 
 bool JournalReader::readTests(const Progress &progress, int &done, int total,
@@ -402,8 +401,9 @@ Journal JournalReader::journal(bool consume)
             ++j.duplicates;
             // The record is shown from the first file in path order, and from a
             // final name rather than from a temporary file.
-            if ((earlier.recovered && !a.recovered) || (earlier.recovered == a.recovered && a.file < earlier.file)) {
-                earlier.file = a.file;
+            if ((earlier.recovered && !a.recovered) || (earlier.recovered == a.recovered && a.file() < earlier.file())) {
+                earlier.folder = a.folder;
+                earlier.fileName = a.fileName;
                 earlier.recovered = a.recovered;
             }
             return;
@@ -411,10 +411,14 @@ Journal JournalReader::journal(bool consume)
         byHash.insert(a.recordHash, int(j.attempts.size()));
         j.attempts.append(consume ? std::move(a) : a);
     };
-    int count = 0;
-    for (const FolderResults &r : std::as_const(m_folders))
-        count += int(r.attempts.size());
-    j.attempts.reserve(count);
+    if (!consume) {
+        int count = 0;
+        for (const FolderResults &r : std::as_const(m_folders))
+            count += int(r.attempts.size());
+        j.attempts.reserve(count);
+    }
+    // Given away, the list grows as each folder's list is freed: reserved
+    // whole at first, it would stand beside all of them.
     for (FolderResults &r : m_folders) {
         for (Attempt &a : r.attempts)
             add(a);

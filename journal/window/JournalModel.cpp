@@ -20,8 +20,11 @@ void JournalModel::setJournal(Journal journal, std::optional<SortKeys> keys)
 
 int JournalModel::rowOfFile(const QString &file) const
 {
+    journal::Attempt wanted;
+    wanted.setFile(file); // compared part by part: no path is made for each row
     for (int i = 0; i < m_journal.attempts.size(); ++i) {
-        if (m_journal.attempts.at(i).file == file)
+        const journal::Attempt &a = m_journal.attempts.at(i);
+        if (a.fileName == wanted.fileName && a.folder == wanted.folder)
             return i;
     }
     return -1;
@@ -105,7 +108,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
                 .arg(fittingTestsText(a, m_journal.catalog));
         if (index.column() == Note) // the note in full; nothing when there is none
             return noteText(a, m_journal.catalog);
-        return a.file;
+        return a.file();
     case CandidateNamesRole: {
         QStringList names;
         for (const int t : a.fits)

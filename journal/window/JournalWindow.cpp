@@ -344,7 +344,7 @@ void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys
 {
     applyChoices(journal, m_settings.choices());
     const QModelIndex current = TableJournal->currentIndex();
-    const QString currentFile = current.isValid() ? Model->attempt(Filter->mapToSource(current).row()).file : QString();
+    const QString currentFile = current.isValid() ? Model->attempt(Filter->mapToSource(current).row()).file() : QString();
     const Sources read = sources();
     Model->setJournal(std::move(journal), std::move(keys));
     showSkipped();
@@ -374,7 +374,7 @@ void JournalWindow::showDetail(const QModelIndex &current)
     const QString note = noteText(a, Model->journal().catalog);
     if (!note.isEmpty())
         text += QStringLiteral(". Примечание: ") + note;
-    text += QStringLiteral(". Файл: ") + shownPath(a.file);
+    text += QStringLiteral(". Файл: ") + shownPath(a.file());
     LabelDetail->setText(text);
 }
 

@@ -86,7 +86,7 @@ void TestJournalDamage::resultsCutAtEveryLength()
     const Journal j = loadJournal({{path("R")}, {path("T")}});
     checkAccounts(j);
     QCOMPARE(j.attempts.size(), 1);
-    QCOMPARE(j.attempts[0].file, path("R/1088.tst"));
+    QCOMPARE(j.attempts[0].file(), path("R/1088.tst"));
     QCOMPARE(j.attempts[0].test(), 0);
     QCOMPARE(j.skipped.size(), whole.size() + 3);
     useEverything(j);

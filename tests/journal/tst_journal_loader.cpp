@@ -72,7 +72,7 @@ void TestJournalLoader::mixedFolder()
     QCOMPARE(j.filesLooked, 7);
     QCOMPARE(j.duplicates, 1);
     QCOMPARE(j.attempts.size(), 2);
-    QCOMPARE(j.attempts[0].file, path("Rezult/again/Петров_10-15-30.tst")); // the first in path order
+    QCOMPARE(j.attempts[0].file(), path("Rezult/again/Петров_10-15-30.tst")); // the first in path order
     QCOMPARE(j.attempts[0].test(), 0);
     QCOMPARE(j.attempts[1].fam, QStringLiteral("Сидоров"));
     QCOMPARE(j.skipped, (QList<SkippedFile>{
@@ -111,8 +111,8 @@ void TestJournalLoader::copiesMustBeByteIdentical()
     const Journal j = loadJournal({{path("R")}, {}});
     QCOMPARE(j.attempts.size(), 2);
     QCOMPARE(j.duplicates, 2);
-    QCOMPARE(j.attempts[0].file, path("R/1.tst"));
-    QCOMPARE(j.attempts[1].file, path("R/3.tst"));
+    QCOMPARE(j.attempts[0].file(), path("R/1.tst"));
+    QCOMPARE(j.attempts[1].file(), path("R/3.tst"));
 }
 
 void TestJournalLoader::listingAsAFileManagerShowsIt()
@@ -151,10 +151,10 @@ void TestJournalLoader::everyEntryOfAResultsFolderAccountedFor()
 
     QCOMPARE(j.attempts.size(), 2);
     QCOMPARE(j.duplicates, 1);
-    QCOMPARE(j.attempts[0].file, path("R/Агеев_10-15-30.tst")); // the final name, not the temporary file
+    QCOMPARE(j.attempts[0].file(), path("R/Агеев_10-15-30.tst")); // the final name, not the temporary file
     QVERIFY(!j.attempts[0].recovered);
     QCOMPARE(j.attempts[1].fam, QStringLiteral("Белов"));
-    QCOMPARE(j.attempts[1].file, path("R/.lab-Xy34eF"));
+    QCOMPARE(j.attempts[1].file(), path("R/.lab-Xy34eF"));
     QVERIFY(j.attempts[1].recovered);
     QVERIFY(noteText(j.attempts[1], j.catalog).contains(QStringLiteral("восстановлен из незаконченной записи")));
     QCOMPARE(j.attempts[1].test(), 0);

@@ -551,7 +551,7 @@ void TestJournalWindow::watcherReadsTheFolderThatChanged()
                 resultRecord(QStringLiteral("Зайцев"), answersTo(chemistry(), {2}, {true})));
     QVERIFY(readsAfter(*w, changes));
     QCOMPARE(w->Model->rowCount(), 5);
-    QCOMPARE(w->Model->attempt(rowOf(*w, QStringLiteral("Зайцев"))).file, path("Rezult/9Б/Зайцев_15-00-00.tst"));
+    QCOMPARE(w->Model->attempt(rowOf(*w, QStringLiteral("Зайцев"))).file(), path("Rezult/9Б/Зайцев_15-00-00.tst"));
 }
 
 void TestJournalWindow::emptyJournalSaysWhereResultsComeFrom()
