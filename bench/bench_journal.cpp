@@ -8,11 +8,14 @@
 //       100,000 results in 100 subfolders, read and written to CSV by the
 //       program ITOGI (`Itogi --csv`) under /usr/bin/time. Goals: at most 2.5
 //       times the loop, at most 100 MB of memory at the peak.
+//   bench_journal --make DIR
+//       Only writes those 100,000 results and their tests into DIR.
 //
 // Everything is timed on a warm file cache (one untimed pass first); the
 // median of the repetitions counts, and both sides are measured in the same
 // run, so that a machine busy with other work slows both alike.
 
+#include "BenchResults.h"
 #include "FileList.h"
 #include "Loader.h"
 #include "Records.h"
@@ -39,68 +42,6 @@ constexpr int SchoolFolders = 100;
 constexpr double Goal = 1.5;
 constexpr double SchoolGoal = 2.5;
 constexpr double SchoolMegabytes = 100;
-constexpr int TestCount = 20;
-constexpr int Questions = 30;
-constexpr int Posed = 20;
-
-bool writeFile(const QString &path, const void *data, qint64 size)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(static_cast<const char *>(data), size) == size;
-}
-
-// 20 tests of 30 questions with random keys, and attempts of 20 questions
-// each, spread over `folders` subfolders of Rezult when there are several.
-bool generate(const QString &dir, int results, int folders)
-{
-    QRandomGenerator random(42);
-    QDir(dir).mkpath(QStringLiteral("Tests"));
-    QDir(dir).mkpath(QStringLiteral("Rezult"));
-    std::vector<TTest> tests(TestCount, zeroRecord<TTest>());
-    for (int t = 0; t < TestCount; ++t) {
-        TTest &test = tests[t];
-        test.VsegoVopros = Questions;
-        test.Kol = Posed;
-        test.KolMin = 20;
-        test.NameTest.assign(QStringLiteral("Тест %1").arg(t + 1));
-        for (int n = 1; n <= Questions; ++n) {
-            TVopros &q = test.vopros(n);
-            q.Vopros.assign(QStringLiteral("Вопрос %1 теста %2").arg(n).arg(t + 1));
-            for (int k = 1; k <= VariantCount; ++k)
-                q.variant(k).assign(QStringLiteral("Вариант %1").arg(k));
-            q.PravOtvet = 1 + int(random.bounded(4));
-        }
-        if (!writeFile(QStringLiteral("%1/Tests/test%2.tst").arg(dir).arg(t + 1), &test, sizeof test))
-            return false;
-    }
-    for (int f = 0; f < folders && folders > 1; ++f)
-        QDir(dir).mkpath(QStringLiteral("Rezult/%1").arg(f, 3, 10, QLatin1Char('0')));
-    for (int i = 0; i < results; ++i) {
-        const TTest &test = tests[random.bounded(TestCount)];
-        TRezult r = zeroRecord<TRezult>();
-        r.Fam.assign(QStringLiteral("Фамилия%1").arg(i));
-        r.Name.assign(QStringLiteral("Имя"));
-        r.Otch.assign(QStringLiteral("Отчество"));
-        r.DataTest = 45356 + i / 100 + random.generateDouble() * 0.5;
-        r.Vremya = random.bounded(3600) / 86400.0;
-        r.DanoOtvetov = Posed;
-        int right = 0;
-        for (int p = 1; p <= Posed; ++p) {
-            TOtvet &o = r.otvet(p);
-            o.NomerVoprosa = p; // the same order for every attempt is enough for timing
-            o.Otvet = 1 + int(random.bounded(4));
-            o.Verno = o.Otvet == test.vopros(p).PravOtvet ? 1 : 0;
-            right += o.Verno;
-        }
-        r.Procent = 100.0 * right / Posed;
-        const QString folder = folders > 1 ? QStringLiteral("%1/Rezult/%2").arg(dir).arg(i % folders, 3, 10, QLatin1Char('0'))
-                                           : dir + QStringLiteral("/Rezult");
-        if (!writeFile(QStringLiteral("%1/Фамилия%2_10-00-00.tst").arg(folder).arg(i, 6, 10, QLatin1Char('0')), &r, sizeof r))
-            return false;
-    }
-    return true;
-}
-
 // Opens, reads and closes every file, doing nothing with the bytes.
 qint64 bareLoop(const std::vector<QByteArray> &paths)
 {
@@ -156,7 +97,7 @@ std::vector<QByteArray> pathsOf(const journal::Sources &sources)
 int classBench(int runs)
 {
     QTemporaryDir dir;
-    if (!dir.isValid() || !generate(dir.path(), ResultCount, 1)) {
+    if (!dir.isValid() || !benchresults::generate(dir.path(), ResultCount, 1)) {
         std::fprintf(stderr, "cannot write the files into a temporary folder\n");
         return 2;
     }
@@ -174,7 +115,7 @@ int classBench(int runs)
         full.push_back(timer.nsecsElapsed() / 1e6);
         attempts = j.attempts.size(); // freed outside the time taken
     }
-    std::printf("files: %zu (%d results, %d tests), attempts read: %zu\n", paths.size(), ResultCount, TestCount,
+    std::printf("files: %zu (%d results, %d tests), attempts read: %zu\n", paths.size(), ResultCount, benchresults::TestCount,
                 attempts);
     printRuns("bare open/read/close loop:", bare);
     printRuns("load and match:", full);
@@ -210,7 +151,7 @@ int schoolBench(const QString &itogi, int runs)
         return 2;
     }
     QTemporaryDir dir;
-    if (!dir.isValid() || !generate(dir.path(), SchoolResults, SchoolFolders)) {
+    if (!dir.isValid() || !benchresults::generate(dir.path(), SchoolResults, SchoolFolders)) {
         std::fprintf(stderr, "cannot write the files into a temporary folder\n");
         return 2;
     }
@@ -227,7 +168,7 @@ int schoolBench(const QString &itogi, int runs)
         memory.push_back(mb);
     }
     std::printf("files: %zu (%d results in %d folders, %d tests)\n", paths.size(), SchoolResults, SchoolFolders,
-                TestCount);
+                benchresults::TestCount);
     printRuns("bare open/read/close loop:", bare);
     printRuns("Itogi --csv (whole program):", full);
     const double ratio = median(full) / median(bare);
@@ -243,6 +184,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.value(0) == QLatin1String("--make") && args.size() == 2) {
+        // The school's files left in a folder, to look at the program by hand.
+        return benchresults::generate(args.at(1), SchoolResults, SchoolFolders) ? 0 : 2;
+    }
     if (args.value(0) == QLatin1String("--school")) {
         if (args.size() < 2) {
             std::fprintf(stderr, "usage: bench_journal --school ITOGI [repetitions]\n");
