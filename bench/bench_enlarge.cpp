@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -113,6 +114,14 @@ int main(int argc, char **argv)
             if (QImage(photo, "jpeg").isNull())
                 std::exit(2);
         });
+        // The least libjpeg decodes: an eighth of the width and height. A
+        // progressive photo's scans are all read whatever the size.
+        const double eighth = medianMilliseconds(runs, [&] {
+            QImageReader reader(photo, "jpeg");
+            reader.setScaledSize(photoSize / 8);
+            if (reader.read().isNull())
+                std::exit(2);
+        });
         const Resident before = resident();
         Resident afterFirst;
         std::vector<double> opened, sharp;
@@ -148,6 +157,8 @@ int main(int argc, char **argv)
                     "(%.1f times faster than the full decode)\n",
                     kind, QFileInfo(photo).size() / (1024.0 * 1024.0), full, open,
                     fast ? "OK" : "TOO SLOW (over 300 ms)", decoded, full / decoded);
+        std::printf("            decode at an eighth (%dx%d) %.1f ms\n", photoSize.width() / 8,
+                    photoSize.height() / 8, eighth);
         std::printf("            resident memory (not a file's): before the first opening %.1f MB (%.1f), "
                     "after the first closing %.1f MB (%.1f), after the %dth %.1f MB (%.1f)  %s (goal: "
                     "back to before the opening, to within %.1f MB)\n",
