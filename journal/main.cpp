@@ -1,6 +1,7 @@
 #include "Headless.h"
 #include "JournalWindow.h"
 #include "FileSizeSignal.h"
+#include "FreedMemory.h"
 #include "AppIcon.h"
 #include "Look.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
         QTextStream err(stderr);
         return journal::headlessMain(QCoreApplication::arguments().mid(1), out, err);
     }
+    returnBigBlocksWhenFreed(); // the attempt detail enlarges pictures
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Итоги тестирования"));
     Look::setUpApplication(app);

@@ -1,4 +1,5 @@
 #include "FileSizeSignal.h"
+#include "FreedMemory.h"
 #include "AppIcon.h"
 #include "Look.h"
 #include "Registraciy.h"
@@ -8,6 +9,7 @@
 int main(int argc, char **argv)
 {
     ignoreFileSizeSignal();
+    returnBigBlocksWhenFreed();
     QApplication app(argc, argv);
     Look::setUpApplication(app);
     AppIcon::setForApplication(AppIcon::Program::Runner);

@@ -80,10 +80,12 @@ EnlargedPicture::EnlargedPicture(QWidget *owner, const QString &path, const QSiz
 
 EnlargedPicture::~EnlargedPicture()
 {
+    // The pictures go now, not with the label after this body.
+    ImagePicture->clear();
 #ifdef __GLIBC__
-    // The decoder's buffers of a big photo (tens of megabytes for a progressive
-    // one) were freed on the worker thread, into a heap the allocator keeps;
-    // hand them back, so that the program's memory is as before the window.
+    // Hand back what the decoder and the window freed in smaller blocks (some
+    // 0.4 MB), so that the program's memory is as before the window; the big
+    // blocks went back as they were freed (returnBigBlocksWhenFreed).
     malloc_trim(0);
 #endif
 }
@@ -99,16 +101,18 @@ void EnlargedPicture::showDecoded()
     if (m_decoded || !m_decoding.isFinished())
         return;
     m_decoded = true;
-    const Decoded d = m_decoding.result();
+    // Taken out of the future, so that the pixmap takes the picture over
+    // without copying it, and the decoding thread keeps no copy either.
+    Decoded d = m_decoding.future().takeResult();
+    m_decoding.setFuture(QFuture<Decoded>());
     // The file changed or broke since it was opened.
     if (d.image.isNull()) {
         close();
         reportFailure(parentWidget(), m_path, d.why);
         return;
     }
-    ImagePicture->setPixmap(QPixmap::fromImage(d.image));
     setFixedSize(d.image.size());
-    m_decoding.setFuture(QFuture<Decoded>()); // the decoded copy goes
+    ImagePicture->setPixmap(QPixmap::fromImage(std::move(d.image)));
 }
 
 void EnlargedPicture::keyPressEvent(QKeyEvent *event)
