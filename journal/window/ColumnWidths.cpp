@@ -4,46 +4,75 @@
 #include "JournalModel.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QSet>
 #include <QStyle>
 #include <QTableView>
 
+#include <array>
+
 using namespace journal;
 
 namespace {
 
-// The texts of a column worth measuring: those at most a few characters
-// shorter than the longest (a narrow letter never makes up for three).
-QSet<QString> longestTexts(const JournalModel &model, int column)
+// The width of a text as the sum of its letters' widths, each measured once:
+// a hundred thousand names are not each laid out. Kerning only narrows a
+// text, so the sum is never short of the text's own width.
+class LetterWidths {
+public:
+    explicit LetterWidths(const QFontMetrics &metrics) : m_metrics(metrics) { m_common.fill(-1); }
+
+    int of(const QString &text)
+    {
+        int width = 0;
+        for (const QChar c : text)
+            width += advance(c.unicode());
+        return width;
+    }
+
+private:
+    int advance(char16_t u)
+    {
+        if (u < m_common.size()) {
+            int &known = m_common[u];
+            if (known < 0)
+                known = m_metrics.horizontalAdvance(QChar(u));
+            return known;
+        }
+        auto known = m_other.constFind(u);
+        if (known == m_other.cend())
+            known = m_other.insert(u, m_metrics.horizontalAdvance(QChar(u)));
+        return *known;
+    }
+
+    const QFontMetrics &m_metrics;
+    std::array<int, 0x500> m_common; // Latin and Cyrillic
+    QHash<char16_t, int> m_other;
+};
+
+// The widest of a column's names, of those at most a few letters shorter than
+// the longest (a narrow letter never makes up for three).
+int widestName(const JournalModel &model, int column, LetterWidths &letters)
 {
     constexpr int Slack = 3;
-    QSet<QString> texts;
     qsizetype longest = 0;
+    int widest = 0;
     const int rows = model.rowCount();
     for (int r = 0; r < rows; ++r) {
         const Attempt &a = model.attempt(r);
-        const QString *text = column == JournalModel::Fam ? &a.fam : column == JournalModel::Name ? &a.name : &a.otch;
-        if (text->size() + Slack < longest)
+        const QString &text = column == JournalModel::Fam ? a.fam : column == JournalModel::Name ? a.name : a.otch;
+        if (text.size() + Slack < longest)
             continue;
-        longest = std::max(longest, text->size());
-        texts.insert(*text);
+        longest = std::max(longest, text.size());
+        widest = std::max(widest, letters.of(text));
     }
-    QSet<QString> kept;
-    for (const QString &t : std::as_const(texts)) {
-        if (t.size() + Slack >= longest)
-            kept.insert(t);
-    }
-    return kept;
+    return widest;
 }
 
 QSet<QString> columnTexts(const JournalModel &model, int column)
 {
     switch (column) {
-    case JournalModel::Fam:
-    case JournalModel::Name:
-    case JournalModel::Otch:
-        return longestTexts(model, column);
     case JournalModel::Test: {
         QSet<QString> names{QStringLiteral("неоднозначно")};
         for (const Test &t : model.journal().catalog.tests())
@@ -73,13 +102,18 @@ QSet<QString> columnTexts(const JournalModel &model, int column)
 void fitJournalColumns(QTableView *view, const JournalModel &model)
 {
     const QFontMetrics cell(view->font());
+    LetterWidths letters(cell);
     // Room for the cell's margins, as the item delegate leaves them, and a little air.
     const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
     for (int c = 0; c < JournalModel::ColumnCount; ++c) {
         // The header's own measure leaves room for the sort arrow.
         int width = view->horizontalHeader()->sectionSizeHint(c);
-        for (const QString &text : columnTexts(model, c))
-            width = std::max(width, cell.horizontalAdvance(text) + cellMargin);
+        if (c == JournalModel::Fam || c == JournalModel::Name || c == JournalModel::Otch) {
+            width = std::max(width, widestName(model, c, letters) + cellMargin);
+        } else {
+            for (const QString &text : columnTexts(model, c))
+                width = std::max(width, cell.horizontalAdvance(text) + cellMargin);
+        }
         view->setColumnWidth(c, width);
     }
 }

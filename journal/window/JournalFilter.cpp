@@ -1,106 +1,162 @@
 #include "JournalFilter.h"
 
-#include "AttemptText.h"
 #include "JournalModel.h"
 
 using namespace journal;
 
-JournalFilter::JournalFilter(JournalModel *model, QObject *parent) : QSortFilterProxyModel(parent), m_model(model)
+JournalFilter::JournalFilter(JournalModel *model, QObject *parent) : QAbstractProxyModel(parent), m_model(model)
 {
-    setSourceModel(model);
-}
-
-void JournalFilter::refilter()
-{
-    // Qt 6.4 has no begin/end pair for filter changes; this re-runs the filter.
-    invalidateFilter();
+    QAbstractProxyModel::setSourceModel(model);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(model, &QAbstractItemModel::modelReset, this, &JournalFilter::sourceReset);
+    connect(model, &QAbstractItemModel::dataChanged, this, &JournalFilter::sourceDataChanged);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    m_rows = rowsFor(m_choice);
+    m_position = QList<int>(model->rowCount(), -1);
+    for (int r = 0; r < m_rows.size(); ++r)
+        m_position[m_rows.at(r)] = r;
 }
 
 void JournalFilter::setTest(int test)
 {
-    m_test = test;
-    refilter();
+    RowChoice c = m_choice;
+    c.test = test;
+    choose(c);
 }
 
 void JournalFilter::setDates(const QDate &from, const QDate &to)
 {
-    m_from = from;
-    m_to = to;
-    refilter();
+    RowChoice c = m_choice;
+    c.from = from;
+    c.to = to;
+    choose(c);
 }
 
 void JournalFilter::setSearch(const QString &text)
 {
-    m_words = searchWords(text);
-    refilter();
+    RowChoice c = m_choice;
+    c.words = searchWords(text);
+    choose(c);
 }
 
-QList<int> JournalFilter::shownAttempts() const
+RowChoice::SortBy JournalFilter::sortByOfColumn(int column)
 {
-    QList<int> rows;
-    rows.reserve(rowCount());
-    for (int r = 0; r < rowCount(); ++r)
-        rows.append(mapToSource(index(r, 0)).row());
-    return rows;
-}
-
-bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
-{
-    const Attempt &a = m_model->attempt(sourceRow);
-    switch (m_test) {
-    case AllTests:
-        break;
-    case NoTest:
-        if (!a.fits.isEmpty())
-            return false;
-        break;
-    case Unresolved:
-        if (!a.isAmbiguous() || a.chosen >= 0)
-            return false;
-        break;
-    default:
-        if (a.test() != m_test)
-            return false;
-    }
-    if (m_from.isValid() && a.date < m_from)
-        return false;
-    if (m_to.isValid() && a.date > m_to)
-        return false;
-    // Every word typed must be found in one of the names: "пет ив" finds Петров Иван.
-    const QString &names = m_model->sortKeys().names.at(sourceRow);
-    for (const QString &word : m_words) {
-        if (!names.contains(word))
-            return false;
-    }
-    return true;
-}
-
-bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
-{
-    // Only numbers are compared here: a hundred thousand rows sort at once.
-    const int x = left.row(), y = right.row();
-    const Attempt &a = m_model->attempt(x);
-    const Attempt &b = m_model->attempt(y);
-    const SortKeys &keys = m_model->sortKeys();
-    switch (left.column()) {
-    case JournalModel::Fam: return keys.fam.at(x) < keys.fam.at(y);
-    case JournalModel::Name: return keys.name.at(x) < keys.name.at(y);
-    case JournalModel::Otch: return keys.otch.at(x) < keys.otch.at(y);
-    case JournalModel::Test: return keys.testOrder.value(a.test() + 1) < keys.testOrder.value(b.test() + 1);
-    case JournalModel::Date: return a.dataTest < b.dataTest;
-    case JournalModel::Time: return a.time < b.time;
-    case JournalModel::Duration: return a.vremya < b.vremya;
-    case JournalModel::Questions: return a.answers.size() < b.answers.size();
-    case JournalModel::Right: return a.right < b.right;
+    using By = RowChoice::SortBy;
+    switch (column) {
+    case JournalModel::Fam: return By::Fam;
+    case JournalModel::Name: return By::Name;
+    case JournalModel::Otch: return By::Otch;
+    case JournalModel::Test: return By::Test;
+    case JournalModel::Date: return By::Date;
+    case JournalModel::Time: return By::Time;
+    case JournalModel::Duration: return By::Duration;
+    case JournalModel::Questions: return By::Questions;
+    case JournalModel::Right: return By::Right;
     case JournalModel::Percent:
-    case JournalModel::Mark: return a.percent < b.percent;
-    default: return noteKind(a) < noteKind(b);
+    case JournalModel::Mark: return By::Percent;
+    case JournalModel::Note: return By::Note;
+    default: return By::Journal;
     }
 }
 
-// The kinds of note, for sorting by the note: none first.
-int JournalFilter::noteKind(const Attempt &a)
+void JournalFilter::sort(int column, Qt::SortOrder order)
 {
-    return (a.fits.isEmpty() ? 1 : 0) | (a.isAmbiguous() && a.chosen < 0 ? 2 : 0) | (a.isAmbiguous() ? 4 : 0)
-           | (a.recovered ? 8 : 0) | (a.procentMismatch() ? 16 : 0);
+    RowChoice c = m_choice;
+    c.sortBy = sortByOfColumn(column);
+    c.descending = c.sortBy != RowChoice::SortBy::Journal && order == Qt::DescendingOrder;
+    choose(c);
+}
+
+QList<int> JournalFilter::rowsFor(const RowChoice &choice) const
+{
+    return shownRows(m_model->journal(), m_model->sortKeys(), choice);
+}
+
+void JournalFilter::choose(const RowChoice &choice)
+{
+    if (choice == m_choice)
+        return;
+    const bool same = choice.showsSameAs(m_choice);
+    m_choice = choice;
+    show(rowsFor(m_choice), same);
+}
+
+void JournalFilter::show(QList<int> rows, bool sameAttempts)
+{
+    // Told as a change of layout, not a reset, so that the current row and the
+    // selection follow their attempts (or go, with an attempt no longer shown).
+    const auto hint = sameAttempts ? QAbstractItemModel::VerticalSortHint : QAbstractItemModel::NoLayoutChangeHint;
+    emit layoutAboutToBeChanged({}, hint);
+    QList<int> position(m_model->rowCount(), -1);
+    for (int r = 0; r < rows.size(); ++r)
+        position[rows.at(r)] = r;
+    const QModelIndexList before = persistentIndexList();
+    const QList<int> attempts = std::exchange(m_rows, std::move(rows));
+    m_position = std::move(position);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before) {
+        const int shown = m_position.at(attempts.at(i.row()));
+        after.append(shown < 0 ? QModelIndex() : index(shown, i.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, hint);
+}
+
+void JournalFilter::sourceReset()
+{
+    m_rows = rowsFor(m_choice);
+    m_position = QList<int>(m_model->rowCount(), -1);
+    for (int r = 0; r < m_rows.size(); ++r)
+        m_position[m_rows.at(r)] = r;
+    endResetModel();
+}
+
+void JournalFilter::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                      const QList<int> &roles)
+{
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const int shown = m_position.value(row, -1);
+        if (shown >= 0)
+            emit dataChanged(index(shown, topLeft.column()), index(shown, bottomRight.column()), roles);
+    }
+    // A test picked for an attempt may move it, or take it out of the rows shown.
+    const QList<int> rows = rowsFor(m_choice);
+    if (rows != m_rows)
+        show(rows, false);
+}
+
+QModelIndex JournalFilter::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_rows.size() || column < 0 || column >= columnCount())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex JournalFilter::parent(const QModelIndex &) const
+{
+    return {};
+}
+
+int JournalFilter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int JournalFilter::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_model->columnCount();
+}
+
+QModelIndex JournalFilter::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (!proxyIndex.isValid() || proxyIndex.row() >= m_rows.size())
+        return {};
+    return m_model->index(m_rows.at(proxyIndex.row()), proxyIndex.column());
+}
+
+QModelIndex JournalFilter::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    const int shown = sourceIndex.isValid() ? m_position.value(sourceIndex.row(), -1) : -1;
+    return shown < 0 ? QModelIndex() : index(shown, sourceIndex.column());
 }
