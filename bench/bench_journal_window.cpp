@@ -17,6 +17,8 @@
 #include "JournalFilter.h"
 #include "JournalModel.h"
 #include "JournalWindow.h"
+#include "AnalysisPanel.h"
+#include "ChartsPanel.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
 #include "Records.h"
@@ -30,6 +32,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,7 +147,7 @@ bool addResult(const QString &folder, int n)
 struct Figures {
     double loadMs = 0;
     double idlePercent = 0;
-    std::vector<double> newResult, newResultGap, sorting, searching, filtering;
+    std::vector<double> newResult, newResultGap, sorting, searching, filtering, analysis, charts;
 };
 
 void print(const char *what, const std::vector<double> &ms)
@@ -204,6 +207,16 @@ Figures measure(const QString &resultFolder, bool polled, int runs, int &serial)
         w.EditSearch->clear();
         for (const int index : {1, 2, 0})
             f.filtering.push_back(blocking([&] { w.ComboTestFilter->setCurrentIndex(index); }));
+        // The question analysis and the charts follow the rows shown while they are looked at.
+        for (const auto &[panel, times] : {std::pair{static_cast<QWidget *>(w.Analysis), &f.analysis},
+                                           std::pair{static_cast<QWidget *>(w.ChartsTab), &f.charts}}) {
+            times->push_back(blocking([&] { w.Tabs->setCurrentWidget(panel); }));
+            for (const int index : {1, 0})
+                times->push_back(blocking([&] { w.ComboTestFilter->setCurrentIndex(index); }));
+            times->push_back(blocking([&] { w.EditSearch->insert(QStringLiteral("Ф")); }));
+            times->push_back(blocking([&] { w.EditSearch->clear(); }));
+        }
+        w.Tabs->setCurrentIndex(0);
     }
     return f;
 }
@@ -243,8 +256,10 @@ int main(int argc, char **argv)
             print("sorting by a column:", f.sorting);
             print("typing a search, a key:", f.searching);
             print("choosing a test in the filter:", f.filtering);
+            print("the same, the analysis open:", f.analysis);
+            print("the same, the charts open:", f.charts);
             const double held = std::max({longest(f.newResultGap), longest(f.sorting), longest(f.searching),
-                                          longest(f.filtering)});
+                                          longest(f.filtering), longest(f.analysis), longest(f.charts)});
             const bool met = f.idlePercent <= IdleGoalPercent && longest(f.newResult) <= NewResultGoalMs
                 && held <= BlockGoalMs;
             std::printf("  %s\n", met ? "goals met" : "GOAL MISSED");
