@@ -1,6 +1,7 @@
 // How long presenting a picture question takes: a 6000 x 4000 JPEG decoded
 // straight to the question area, beside decoding the whole photo and scaling
-// it; and moving back to a picture already shown (that photo, and a
+// it and beside libjpeg's own decode at an eighth of the size (goal: at most
+// 1.25 times that least); and moving back to a picture already shown (that photo, and a
 // progressive 12-megapixel one), which the testing window keeps decoded.
 //
 //   bench_picture [repetitions]
@@ -64,8 +65,18 @@ int main(int argc, char **argv)
         if (scaled.isNull())
             std::exit(2);
     });
+    // The least libjpeg can do: every coded block is read whatever the size,
+    // and an eighth of the size is its smallest scale.
+    const double eighth = medianMilliseconds(runs, [&] {
+        QImageReader reader(photo, "jpeg");
+        reader.setScaledSize(QSize(750, 500));
+        if (reader.read().isNull())
+            std::exit(2);
+    });
     std::printf("median of %d runs\n", runs);
     std::printf("%s: full decode, then scale:      %8.1f ms\n", qPrintable(names[0]), fullThenScale);
+    std::printf("%s: libjpeg's decode at an eighth (750x500), no scaling after: %8.1f ms\n", qPrintable(names[0]),
+                eighth);
 
     bool ok = true;
     for (int p = 1; p <= 2; ++p) {
@@ -88,10 +99,13 @@ int main(int argc, char **argv)
         std::printf("%s: present it again (moving back):  %8.1f ms  %s\n", qPrintable(name), again,
                     fastBack ? "OK (at least 10 times faster)" : "TOO SLOW (under 10 times faster)");
         if (name == names[0]) {
-            const double ratio = fullThenScale / first;
-            ok = ok && ratio >= 4;
-            std::printf("the scaled decode is %.1f times faster than the full one: %s\n", ratio,
-                        ratio >= 4 ? "OK (at least 4)" : "TOO SLOW (under 4)");
+            // What is shown costs little more than libjpeg's least.
+            const bool least = first <= 1.25 * eighth;
+            ok = ok && least;
+            std::printf("the scaled decode is %.1f times faster than the full one, %.2f times the decode at an "
+                        "eighth: %s\n",
+                        fullThenScale / first, first / eighth,
+                        least ? "OK (at most 1.25)" : "TOO SLOW (over 1.25)");
         }
     }
     if (!MessageBox::takeShown().isEmpty()) {
