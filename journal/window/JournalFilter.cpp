@@ -115,15 +115,22 @@ void JournalFilter::sourceReset()
 void JournalFilter::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                       const QList<int> &roles)
 {
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-        const int shown = m_position.value(row, -1);
-        if (shown >= 0)
-            emit dataChanged(index(shown, topLeft.column()), index(shown, bottomRight.column()), roles);
+    constexpr int FewRows = 64;
+    if (bottomRight.row() - topLeft.row() < FewRows) {
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            const int shown = m_position.value(row, -1);
+            if (shown >= 0)
+                emit dataChanged(index(shown, topLeft.column()), index(shown, bottomRight.column()), roles);
+        }
+    } else if (!m_rows.isEmpty()) { // the marks of every row: told once, not row by row
+        emit dataChanged(index(0, topLeft.column()), index(int(m_rows.size()) - 1, bottomRight.column()), roles);
     }
     // A test picked for an attempt may move it, or take it out of the rows shown.
-    const QList<int> rows = rowsFor(m_choice);
-    if (rows != m_rows)
-        show(rows, false);
+    if (topLeft.column() <= JournalModel::Test && JournalModel::Test <= bottomRight.column()) {
+        QList<int> rows = rowsFor(m_choice);
+        if (rows != m_rows)
+            show(std::move(rows), false);
+    }
 }
 
 QModelIndex JournalFilter::index(int row, int column, const QModelIndex &parent) const

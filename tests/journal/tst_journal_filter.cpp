@@ -175,6 +175,19 @@ void TestJournalFilter::pickedTestMovesTheRow()
     QCOMPARE(filter.rowCount(), 0);
     filter.setTest(1);
     QCOMPARE(filter.shownAttempts(), (QList<int>{1, 2, 4}));
+
+    // Shown under the test picked even where nothing was shown before.
+    filter.setTest(JournalFilter::Unresolved);
+    QCOMPARE(filter.rowCount(), 0);
+    QVERIFY(model.chooseTest(4, -1)); // the pick taken back
+    QCOMPARE(filter.shownAttempts(), QList<int>{4});
+    filter.setSearch(QStringLiteral("белов"));
+    filter.setTest(0);
+    QCOMPARE(filter.shownAttempts(), QList<int>{5});
+    QVERIFY(model.chooseTest(5, 1));
+    QCOMPARE(filter.rowCount(), 0);
+    QVERIFY(model.chooseTest(5, 0));
+    QCOMPARE(filter.shownAttempts(), QList<int>{5});
 }
 
 QTEST_MAIN(TestJournalFilter)
