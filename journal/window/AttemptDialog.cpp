@@ -5,6 +5,7 @@
 #include "ExportPlace.h"
 #include "FileDialog.h"
 #include "FileNames.h"
+#include "HelpWindow.h"
 #include "JournalDocuments.h"
 #include "MessageBox.h"
 #include "PictureLabel.h"
@@ -31,6 +32,7 @@ AttemptDialog::AttemptDialog(const journal::Journal &journal, int attempt, const
     m_fileName = safeFileNamePart(QStringLiteral("%1 %2 %3").arg(a.fam, a.name, a.date.toString(QStringLiteral("dd.MM.yyyy"))))
                  + QStringLiteral(".pdf");
     resize(720, 640);
+    HelpWindow::bindF1(this, Guide::Teacher, QStringLiteral("Журнал результатов"));
 
     BrowserAttempt = new QTextBrowser(this);
     BrowserAttempt->setObjectName(QStringLiteral("BrowserAttempt"));

@@ -1,5 +1,6 @@
 #include "GradesDialog.h"
 
+#include "HelpWindow.h"
 #include "MessageBox.h"
 
 #include <QDialogButtonBox>
@@ -27,6 +28,7 @@ QDoubleSpinBox *percentBox(double value, const char *name, QWidget *parent)
 GradesDialog::GradesDialog(const journal::Grades &grades, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Пороги оценок"));
+    HelpWindow::bindF1(this, Guide::Teacher, QStringLiteral("Оценки"));
     SpinFive = percentBox(grades.five, "SpinFive", this);
     SpinFour = percentBox(grades.four, "SpinFour", this);
     SpinThree = percentBox(grades.three, "SpinThree", this);

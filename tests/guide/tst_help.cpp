@@ -1,4 +1,6 @@
+#include "AttemptDialog.h"
 #include "FileDialog.h"
+#include "GradesDialog.h"
 #include "HelpWindow.h"
 #include "JournalSettings.h"
 #include "JournalWindow.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-enum class Program { Registration, Testing, Report, Editor, Journal };
+enum class Program { Registration, Testing, Report, Editor, Journal, Attempt, Grades };
 
 // What a document shows: its pictures and the documents it links to.
 struct Contents {
@@ -127,6 +129,13 @@ std::unique_ptr<QWidget> TestHelp::makeWindow(Program program)
         return std::make_unique<TFormMainVopros>();
     case Program::Journal:
         return std::make_unique<JournalWindow>();
+    case Program::Attempt: {
+        journal::Journal j;
+        j.attempts = {journal::attemptFromRecord(m_rezult, QByteArray(), m_dir.filePath(QStringLiteral("Rezult/r.tst")))};
+        return std::make_unique<AttemptDialog>(j, 0, journal::Grades{});
+    }
+    case Program::Grades:
+        return std::make_unique<GradesDialog>(journal::Grades{});
     }
     return nullptr;
 }
@@ -142,6 +151,9 @@ void TestHelp::f1OpensTheProgramsDocument_data()
     QTest::newRow("runner: report") << Program::Report << "student.md" << "Инструкция для ученика" << "";
     QTest::newRow("editor") << Program::Editor << "teacher.md" << "Руководство учителя" << "Редактор тестов";
     QTest::newRow("journal") << Program::Journal << "teacher.md" << "Руководство учителя" << "Журнал результатов";
+    QTest::newRow("journal: an attempt") << Program::Attempt << "teacher.md" << "Руководство учителя"
+                                         << "Журнал результатов";
+    QTest::newRow("journal: marks") << Program::Grades << "teacher.md" << "Руководство учителя" << "Оценки";
 }
 
 void TestHelp::f1OpensTheProgramsDocument()
