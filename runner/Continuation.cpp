@@ -36,7 +36,8 @@ QString answeredText(const TCheckpoint &cp)
 } // namespace
 
 Found find(const QString &rezultDir, const QString &fam, const QString &name,
-           const QString &otch, const QString &testPath)
+           const QString &otch, const QString &testPath, const QString &thisComputer,
+           const QDateTime &now)
 {
     Found found;
     TTest test = zeroRecord<TTest>();
@@ -57,11 +58,25 @@ Found find(const QString &rezultDir, const QString &fam, const QString &name,
     found.cp = read.cp;
     found.path = path;
     found.kind = checkpoint::secondsLeft(read.cp) > 0 ? Found::Kind::Offer : Found::Kind::TimeUp;
+    const QString computer = read.cp.Computer.text();
+    if (found.kind == Found::Kind::Offer && computer != thisComputer
+        && checkpoint::renewedRecently(read.cp, QFileInfo(path).lastModified(), now))
+        found.goesOnAt = computer;
     return found;
 }
 
-QString offerText(const TCheckpoint &cp)
+QString offerText(const Found &found)
 {
+    const TCheckpoint &cp = found.cp;
+    if (!found.goesOnAt.isEmpty()) {
+        // Two computers at one attempt would each end it with a result of its own.
+        return QStringLiteral("Этот тест, похоже, сейчас идёт на компьютере «%1»: попытка записана там %2.\n"
+                              "Дано ответов: %3. Осталось времени: %4.\n\n"
+                              "Продолжить эту попытку здесь? Отвечайте «Да», только если на том компьютере "
+                              "тест закрыт, иначе попытка пойдёт на двух компьютерах сразу. "
+                              "Если ответить «Нет», тест начнётся заново.")
+            .arg(found.goesOnAt, momentText(cp.Saved), answeredText(cp), durationText(checkpoint::secondsLeft(cp)));
+    }
     return QStringLiteral("Вы уже начинали этот тест, и попытка была прервана %1.\n"
                           "Дано ответов: %2. Осталось времени: %3.\n\n"
                           "Продолжить эту попытку? Если ответить «Нет», тест начнётся заново.")

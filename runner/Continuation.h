@@ -19,15 +19,20 @@ struct Found {
     Kind kind = Kind::None;
     TCheckpoint cp{};
     QString path;
+    // The computer the attempt seems to go on at now: another one, which
+    // renewed the checkpoint within the last minute. Empty otherwise.
+    QString goesOnAt;
 };
 
 // A damaged, foreign or future-version checkpoint, or a test that cannot be
-// read, is never an error here: it finds nothing.
+// read, is never an error here: it finds nothing. thisComputer is the name
+// this computer writes into its checkpoints.
 Found find(const QString &rezultDir, const QString &fam, const QString &name,
-           const QString &otch, const QString &testPath);
+           const QString &otch, const QString &testPath, const QString &thisComputer,
+           const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // The question put to the student, and the message for a time that ran out.
-QString offerText(const TCheckpoint &cp);
+QString offerText(const Found &found);
 QString timeUpText(const TCheckpoint &cp);
 // The line the text report adds after its usual ones.
 QString reportLine(double interrupted, int continuations);

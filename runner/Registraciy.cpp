@@ -9,6 +9,8 @@
 #include "ProgramDir.h"
 #include "RecordFile.h"
 
+#include <QSysInfo>
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -143,7 +145,7 @@ std::optional<TCheckpoint> TFormVxod::offerContinuation()
 {
     const Registration &r = m_registration;
     const continuation::Found found =
-        continuation::find(rezultDir(), r.VxodFam, r.VxodName, r.VxodOtch, r.VxodFile);
+        continuation::find(rezultDir(), r.VxodFam, r.VxodName, r.VxodOtch, r.VxodFile, QSysInfo::machineHostName());
     switch (found.kind) {
     case continuation::Found::Kind::None:
         return std::nullopt;
@@ -154,7 +156,7 @@ std::optional<TCheckpoint> TFormVxod::offerContinuation()
         break;
     }
     if (MessageBox::askYesNo(this, QStringLiteral("Прерванная попытка"),
-                             continuation::offerText(found.cp))
+                             continuation::offerText(found))
         == MessageBox::Answer::Yes)
         return found.cp;
     try {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace checkpoint {
@@ -189,6 +191,13 @@ qint64 secondsLeft(const TCheckpoint &cp)
 QDateTime savedLocal(const TCheckpoint &cp)
 {
     return QDateTime::fromMSecsSinceEpoch(cp.SavedUtcMs);
+}
+
+bool renewedRecently(const TCheckpoint &cp, const QDateTime &fileModified, const QDateTime &now)
+{
+    const qint64 ownAge = std::abs(now.toMSecsSinceEpoch() - cp.SavedUtcMs);
+    const qint64 fileAge = fileModified.isValid() ? std::abs(fileModified.msecsTo(now)) : ownAge;
+    return std::min(ownAge, fileAge) <= RunningWithinMs;
 }
 
 } // namespace checkpoint

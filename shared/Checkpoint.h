@@ -105,4 +105,12 @@ Read readFile(const QString &path);
 qint64 secondsLeft(const TCheckpoint &cp);
 QDateTime savedLocal(const TCheckpoint &cp);
 
+// A checkpoint renewed this recently belongs to an attempt at work.
+constexpr qint64 RunningWithinMs = 60 * 1000;
+
+// Either the checkpoint's own moment (the student's computer) or its file's
+// time of change (the file server) is close to now: one clock set wrong does
+// not make a class at work look interrupted.
+bool renewedRecently(const TCheckpoint &cp, const QDateTime &fileModified, const QDateTime &now);
+
 } // namespace checkpoint

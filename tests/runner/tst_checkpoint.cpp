@@ -88,6 +88,8 @@ private slots:
     void newAttemptWithNo();
     void timeRanOutWhileInterrupted();
     void damagedCheckpointIsIgnored();
+    void attemptGoingOnElsewhereIsSaid_data();
+    void attemptGoingOnElsewhereIsSaid();
     void folderThatRefusesTheCheckpointIsToldOnce();
 
 private:
@@ -134,9 +136,13 @@ QString TestCheckpoint::writeTestFile(const TTest &t)
 
 void TestCheckpoint::putCheckpoint(const TCheckpoint &cp)
 {
-    replaceFile(rezultDir() + QLatin1Char('/')
-                    + checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test)),
-                checkpoint::encode(cp));
+    const QString path =
+        rezultDir() + QLatin1Char('/') + checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
+    replaceFile(path, checkpoint::encode(cp));
+    // Written when the checkpoint says, as the runner does.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(checkpoint::savedLocal(cp), QFileDevice::FileModificationTime));
 }
 
 void TestCheckpoint::registerAndRun(const std::function<void(TFormRegimTesta *)> &during,
@@ -254,7 +260,7 @@ void TestCheckpoint::damagedForeignOrFuture()
     // The runner then offers nothing and a new attempt starts as always.
     writeBytes(rezultDir() + QLatin1Char('/') + fileName, bytes);
     const QString test = writeTestFile(m_test);
-    QCOMPARE(continuation::find(rezultDir(), Fam, Name, Otch, test).kind,
+    QCOMPARE(continuation::find(rezultDir(), Fam, Name, Otch, test, QString()).kind,
              continuation::Found::Kind::None);
 }
 
@@ -390,6 +396,46 @@ void TestCheckpoint::continuedWithYes()
              qPrintable(textReport()));
 }
 
+void TestCheckpoint::attemptGoingOnElsewhereIsSaid_data()
+{
+    QTest::addColumn<QString>("computer");
+    QTest::addColumn<int>("savedSecondsAgo");
+    QTest::addColumn<int>("fileSecondsAgo");
+    QTest::addColumn<QString>("goesOnAt");
+    QTest::newRow("another computer, 20 s ago") << "kab12-pc07" << 20 << 20 << "kab12-pc07";
+    QTest::newRow("this computer, 20 s ago") << "kab12-pc03" << 20 << 20 << "";
+    QTest::newRow("another computer, 5 min ago") << "kab12-pc07" << 300 << 300 << "";
+    // That computer's clock is wrong; the file server's time of change tells.
+    QTest::newRow("another computer's clock a day behind") << "kab12-pc07" << 86400 << 10 << "kab12-pc07";
+}
+
+void TestCheckpoint::attemptGoingOnElsewhereIsSaid()
+{
+    QFETCH(QString, computer);
+    QFETCH(int, savedSecondsAgo);
+    QFETCH(int, fileSecondsAgo);
+    QFETCH(QString, goesOnAt);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    TCheckpoint cp = keptAttempt(m_test, 100);
+    cp.Computer.assign(computer);
+    cp.SavedUtcMs = now.addSecs(-savedSecondsAgo).toMSecsSinceEpoch();
+    cp.Saved = toDateTimeValue(now.addSecs(-savedSecondsAgo).toLocalTime());
+    putCheckpoint(cp);
+    const QString path = rezultDir() + QLatin1Char('/') + checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(now.addSecs(-fileSecondsAgo), QFileDevice::FileModificationTime));
+    file.close();
+
+    const continuation::Found found =
+        continuation::find(rezultDir(), Fam, Name, Otch, writeTestFile(m_test), QStringLiteral("kab12-pc03"), now);
+    QCOMPARE(found.kind, continuation::Found::Kind::Offer);
+    QCOMPARE(found.goesOnAt, goesOnAt);
+    const QString text = continuation::offerText(found);
+    QCOMPARE(text.contains(QStringLiteral("сейчас идёт на компьютере «kab12-pc07»")), !goesOnAt.isEmpty());
+    QVERIFY(text.contains(QStringLiteral("Дано ответов: 3 из 8. Осталось времени: 8 мин 20 с.")));
+}
+
 void TestCheckpoint::newAttemptWithNo()
 {
     const TCheckpoint cp = keptAttempt(m_test, 100);
@@ -422,7 +468,7 @@ void TestCheckpoint::newAttemptWithNo()
     QCOMPARE(checkpointSummary(read.cp), checkpointSummary(expected));
     // Registering again finds the new attempt, never the abandoned one.
     const continuation::Found found =
-        continuation::find(rezultDir(), Fam, Name, Otch, m_dir.filePath(QStringLiteral("Tests/t.tst")));
+        continuation::find(rezultDir(), Fam, Name, Otch, m_dir.filePath(QStringLiteral("Tests/t.tst")), QString());
     QCOMPARE(found.kind, continuation::Found::Kind::Offer);
     QCOMPARE(found.cp.ClockSeconds, 0);
 }
