@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,6 +69,27 @@ unsigned char typeOf(const struct stat &info)
     return DT_UNKNOWN;
 }
 
+// Sorts the names, each inode staying beside its name.
+void sortWithInodes(QStringList &names, QList<quint64> &inodes)
+{
+    if (std::is_sorted(names.cbegin(), names.cend()))
+        return;
+    std::vector<qsizetype> order(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return names.at(a) < names.at(b); });
+    QStringList sortedNames;
+    QList<quint64> sortedInodes;
+    sortedNames.reserve(names.size());
+    sortedInodes.reserve(names.size());
+    for (const qsizetype i : order) {
+        sortedNames.append(std::move(names[i]));
+        sortedInodes.append(inodes.at(i));
+    }
+    names = std::move(sortedNames);
+    inodes = std::move(sortedInodes);
+}
+
 } // namespace
 
 bool listResultFolder(const QString &folder, ResultFolderListing &listing)
@@ -103,12 +125,15 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing)
             }
         }
         const bool hidden = raw[0] == '.';
-        if (type == DT_REG && hidden && isUnfinishedWrite(name))
+        if (type == DT_REG && hidden && isUnfinishedWrite(name)) {
             listing.unfinished.append(name);
-        else if (type == DT_REG && hidden)
+            listing.unfinishedInodes.append(quint64(entry->d_ino));
+        } else if (type == DT_REG && hidden) {
             listing.others.append({path, QStringLiteral("скрытый файл: не читается")});
-        else if (type == DT_REG)
+        } else if (type == DT_REG) {
             listing.files.append(name);
+            listing.fileInodes.append(quint64(entry->d_ino));
+        }
         else if (type == DT_DIR && hidden)
             listing.others.append({path, QStringLiteral("скрытая папка: не читается")});
         else if (type == DT_DIR)
@@ -117,9 +142,12 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing)
             listing.others.append({path, kindReason(type)});
     }
     ::closedir(dir);
-    std::sort(listing.files.begin(), listing.files.end());
-    std::sort(listing.unfinished.begin(), listing.unfinished.end());
+    sortWithInodes(listing.files, listing.fileInodes);
+    sortWithInodes(listing.unfinished, listing.unfinishedInodes);
     std::sort(listing.subfolders.begin(), listing.subfolders.end());
+    // In a steady order, so that two listings of the same folder compare equal.
+    std::sort(listing.others.begin(), listing.others.end(),
+              [](const SkippedFile &a, const SkippedFile &b) { return a.path < b.path; });
     return true;
 }
 

@@ -24,7 +24,9 @@ struct ResultFolderListing {
     QString folder;             // clean and absolute
     QStringList files;          // names of plain files (or links to them) to read as results
     QStringList unfinished;     // names of hidden temporary files left by an unfinished write
-    QList<SkippedFile> others;  // entries no result can be in: hidden files, pipes, dangling links…
+    QList<quint64> fileInodes;       // the entry's inode as the folder gives it, beside each of files
+    QList<quint64> unfinishedInodes; // and beside each of unfinished
+    QList<SkippedFile> others;  // entries no result can be in: hidden files, pipes, dangling links… (by path)
     QStringList subfolders;     // absolute paths, to be listed in their turn
 };
 
