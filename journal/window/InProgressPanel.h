@@ -14,7 +14,8 @@ class InProgressModel;
 // The attempts in progress in the results folders, apart from the journal:
 // who, which test, how far, the time left, the computer and the state. It
 // looks again when a folder changes and every few seconds, reading only the
-// checkpoints that lie directly in the folders.
+// checkpoints that lie directly in the folders; a folder is listed only when
+// it changed, otherwise only its checkpoints known are read again.
 class InProgressPanel : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,11 @@ public:
 
     const journal::InProgress &inProgress() const { return m_read; }
     Ticker *ticker() const { return m_ticker; }
+    // How many times a folder was listed since the panel was made.
+    int foldersListed() const { return m_listed; }
+
+    // Tests: the moment the panel takes for now; an invalid one for the clock's.
+    static void setNowForTests(const QDateTime &now);
 
     QTableView *TableInProgress;
     QLabel *LabelInProgress;
@@ -38,12 +44,16 @@ signals:
 
 private:
     void readFinished();
+    void folderChanged(const QString &folder);
 
     QStringList m_folders;
     journal::InProgress m_read;
+    journal::CheckpointFolders m_known; // what the last look found in each folder
+    QSet<QString> m_relist;             // told changed since the last look began
+    int m_listed = 0;
     InProgressModel *m_model;
     QFileSystemWatcher m_watcher;
     Ticker *m_ticker;
-    QFutureWatcher<journal::InProgress> m_reading;
+    QFutureWatcher<journal::CheckpointLook> m_reading;
     bool m_again = false;
 };
