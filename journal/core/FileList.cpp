@@ -107,20 +107,20 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing)
         const QString name = QFile::decodeName(raw);
         if (isAttemptInProgress(name))
             continue;
-        const QString path = folder + QLatin1Char('/') + name;
+        const auto path = [&] { return folder + QLatin1Char('/') + name; }; // wanted for few entries
         unsigned char type = entry->d_type;
         struct stat info;
         if (type == DT_UNKNOWN) // some file systems do not tell
             type = ::fstatat(dirFd, raw, &info, AT_SYMLINK_NOFOLLOW) == 0 ? typeOf(info) : (unsigned char)DT_UNKNOWN;
         if (type == DT_LNK) {
             if (::fstatat(dirFd, raw, &info, 0) != 0) {
-                listing.others.append({path, errno == ENOENT ? QStringLiteral("ссылка ведёт на файл, которого нет")
+                listing.others.append({path(), errno == ENOENT ? QStringLiteral("ссылка ведёт на файл, которого нет")
                                                              : QStringLiteral("ссылка не открывается")});
                 continue;
             }
             type = typeOf(info);
             if (type == DT_DIR) { // followed, a link could lead round in a circle
-                listing.others.append({path, QStringLiteral("ссылка на папку: папка не читается")});
+                listing.others.append({path(), QStringLiteral("ссылка на папку: папка не читается")});
                 continue;
             }
         }
@@ -129,17 +129,17 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing)
             listing.unfinished.append(name);
             listing.unfinishedInodes.append(quint64(entry->d_ino));
         } else if (type == DT_REG && hidden) {
-            listing.others.append({path, QStringLiteral("скрытый файл: не читается")});
+            listing.others.append({path(), QStringLiteral("скрытый файл: не читается")});
         } else if (type == DT_REG) {
             listing.files.append(name);
             listing.fileInodes.append(quint64(entry->d_ino));
         }
         else if (type == DT_DIR && hidden)
-            listing.others.append({path, QStringLiteral("скрытая папка: не читается")});
+            listing.others.append({path(), QStringLiteral("скрытая папка: не читается")});
         else if (type == DT_DIR)
-            listing.subfolders.append(path);
+            listing.subfolders.append(path());
         else
-            listing.others.append({path, kindReason(type)});
+            listing.others.append({path(), kindReason(type)});
     }
     ::closedir(dir);
     sortWithInodes(listing.files, listing.fileInodes);

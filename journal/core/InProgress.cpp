@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,11 +58,13 @@ QStringList checkpointsIn(const QString &folder)
     if (!dir)
         return names;
     while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
+        // Most entries are results: told apart by their last bytes, before any text is made.
+        static const QByteArray suffix = checkpoint::Extension.toLatin1();
+        const std::size_t length = std::strlen(entry->d_name);
+        if (entry->d_name[0] == '.' || length < std::size_t(suffix.size())
+            || qstrnicmp(entry->d_name + length - suffix.size(), suffix.constData(), suffix.size()) != 0)
             continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if (!name.endsWith(checkpoint::Extension, Qt::CaseInsensitive))
-            continue;
         unsigned char type = entry->d_type;
         if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat info;

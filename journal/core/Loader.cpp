@@ -196,6 +196,11 @@ bool sameRecord(const Attempt &a, const Attempt &b)
 // alike, sorted, each with its inode.
 void namesOf(const ResultFolderListing &listing, QStringList &names, QList<quint64> &inodes)
 {
+    if (listing.unfinished.isEmpty()) { // as nearly always: the lists are shared
+        names = listing.files;
+        inodes = listing.fileInodes;
+        return;
+    }
     names.clear();
     inodes.clear();
     names.reserve(listing.files.size() + listing.unfinished.size());
@@ -375,6 +380,8 @@ bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolde
     QStringList now;
     QList<quint64> nowInodes;
     namesOf(listing, now, nowInodes);
+    if (now == r.names && nowInodes == r.inodes)
+        return changed; // no file came or went: the names and the attempts stay as they are
     ResultFolderListing fresh;
     fresh.folder = listing.folder;
     const auto add = [&](qsizetype j) {
