@@ -98,6 +98,11 @@ InProgressPanel::InProgressPanel(QWidget *parent)
 
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &InProgressPanel::folderChanged);
     connect(m_ticker, &Ticker::timeout, this, &InProgressPanel::refresh);
+    m_changeLook.setSingleShot(true);
+    connect(&m_changeLook, &QTimer::timeout, this, [this] {
+        m_sinceChangeLook.start();
+        refresh();
+    });
     connect(&m_reading, &QFutureWatcher<journal::CheckpointLook>::finished, this,
             &InProgressPanel::readFinished);
     m_ticker->start();
@@ -130,6 +135,14 @@ void InProgressPanel::setNowForTests(const QDateTime &now)
 void InProgressPanel::folderChanged(const QString &folder)
 {
     m_relist.insert(folder);
+    if (m_changeLook.isActive())
+        return; // looked at with the changes before it
+    const qint64 since = m_sinceChangeLook.isValid() ? m_sinceChangeLook.elapsed() : ChangedFolderInterval;
+    if (since < ChangedFolderInterval) {
+        m_changeLook.start(int(ChangedFolderInterval - since));
+        return;
+    }
+    m_sinceChangeLook.start();
     refresh();
 }
 

@@ -2,8 +2,10 @@
 
 #include "InProgress.h"
 
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +22,10 @@ class InProgressPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int RefreshInterval = 3000; // ms
+    // A folder the system tells changed is listed at once, but not twice
+    // within this time: during a lesson a checkpoint is renewed several times
+    // a second, and listing 100,000 results to find them costs more.
+    static constexpr int ChangedFolderInterval = 1000; // ms
 
     explicit InProgressPanel(QWidget *parent = nullptr);
     ~InProgressPanel() override;
@@ -56,4 +62,6 @@ private:
     Ticker *m_ticker;
     QFutureWatcher<journal::CheckpointLook> m_reading;
     bool m_again = false;
+    QElapsedTimer m_sinceChangeLook; // since a look for a folder the system told changed
+    QTimer m_changeLook;             // the next such look, when one came too soon
 };
