@@ -5,6 +5,7 @@
 #include "ResultRecord.h"
 #include "TestRecord.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <fcntl.h>
 #include <thread>
@@ -218,6 +220,19 @@ void namesOf(const ResultFolderListing &listing, QStringList &names, QList<quint
     }
 }
 
+// A temporary file written this recently belongs to a write going on (a
+// result or a checkpoint about to take its name): a reading prompted by its
+// appearance leaves it for the next, which finds it renamed or, left behind,
+// still there. Read at once, it would come and go in the journal with every
+// checkpoint a student's answer renews.
+constexpr qint64 WriteGoingOnMs = 10 * 1000;
+
+bool isWriteGoingOn(const QString &path, const QDateTime &now)
+{
+    const QDateTime changed = QFileInfo(path).lastModified();
+    return !changed.isValid() || std::abs(changed.msecsTo(now)) < WriteGoingOnMs;
+}
+
 // What a folder new to the reader keeps of its listing before its files are read.
 void describe(FolderResults &r, const ResultFolderListing &listing)
 {
@@ -384,15 +399,20 @@ bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolde
         return changed; // no file came or went: the names and the attempts stay as they are
     ResultFolderListing fresh;
     fresh.folder = listing.folder;
+    const QDateTime moment = QDateTime::currentDateTimeUtc();
+    // False for the temporary file of a write going on: it is not read yet.
     const auto add = [&](qsizetype j) {
         const QString &name = now.at(j);
         if (name.startsWith(QLatin1Char('.'))) { // the only hidden names read are unfinished writes
+            if (isWriteGoingOn(listing.folder + QLatin1Char('/') + name, moment))
+                return false;
             fresh.unfinished.append(name);
             fresh.unfinishedInodes.append(nowInodes.at(j));
         } else {
             fresh.files.append(name);
             fresh.fileInodes.append(nowInodes.at(j));
         }
+        return true;
     };
     QSet<QString> gone;
     QStringList names;
@@ -405,19 +425,23 @@ bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolde
             gone.insert(r.names.at(i++));
             continue;
         }
+        bool taken = false;
         if (i == r.names.size() || now.at(j) < r.names.at(i)) {
-            add(j);
+            taken = add(j);
         } else if (r.inodes.at(i) != nowInodes.at(j)) { // the name given to another file
             gone.insert(r.names.at(i++));
-            add(j);
+            taken = add(j);
         } else { // kept as read: the old text, shared with its attempt
             names.append(r.names.at(i));
             inodes.append(r.inodes.at(i++));
             ++j;
             continue;
         }
-        names.append(now.at(j));
-        inodes.append(nowInodes.at(j++));
+        if (taken) {
+            names.append(now.at(j));
+            inodes.append(nowInodes.at(j));
+        } // else left out of the names read: looked at again by the next reading
+        ++j;
     }
     if (gone.isEmpty() && fresh.files.isEmpty() && fresh.unfinished.isEmpty())
         return changed; // the names and the attempts stay as they are

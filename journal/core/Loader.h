@@ -46,7 +46,9 @@ public:
     // everything. True when the journal changed: a result, a skipped file, a
     // folder came or went; false when the folders' changes touch nothing the
     // journal shows (a checkpoint of an attempt in progress, a temporary file
-    // that came and went between two readings). The folders of `rewritten`
+    // that came and went between two readings). The temporary file of a write
+    // going on (written within the last seconds) is left for a later reading.
+    // The folders of `rewritten`
     // (a file in them may have been written over in place) are read whole.
     bool readAgain(const QStringList &changedFolders, const QStringList &rewritten = {});
 

@@ -299,25 +299,36 @@ void TestJournalLoader::readAgainTellsWhetherTheJournalChanged_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("nothing") << "nothing" << false;
-    QTest::newRow("checkpoint written") << "checkpoint written" << false;
-    QTest::newRow("checkpoint renewed") << "checkpoint renewed" << false;
-    QTest::newRow("checkpoint removed") << "checkpoint removed" << false;
-    QTest::newRow("temporary file came and went") << "temporary file came and went" << false;
-    QTest::newRow("result written") << "result written" << true;
-    QTest::newRow("result removed") << "result removed" << true;
-    QTest::newRow("file with no result written") << "file with no result written" << true;
-    QTest::newRow("unfinished write left behind") << "unfinished write left behind" << true;
-    QTest::newRow("hidden file written") << "hidden file written" << true;
-    QTest::newRow("subfolder made") << "subfolder made" << true;
-    QTest::newRow("subfolder removed") << "subfolder removed" << true;
-    QTest::newRow("folder taken out") << "folder taken out" << true;
+    QTest::addColumn<bool>("asWholeReading"); // the journal then is the one a whole reading gives
+    QTest::newRow("nothing") << "nothing" << false << true;
+    QTest::newRow("checkpoint written") << "checkpoint written" << false << true;
+    QTest::newRow("checkpoint renewed") << "checkpoint renewed" << false << true;
+    QTest::newRow("checkpoint removed") << "checkpoint removed" << false << true;
+    QTest::newRow("temporary file came and went") << "temporary file came and went" << false << true;
+    // Caught between its first byte and its new name: left for the next reading.
+    QTest::newRow("temporary file being written") << "temporary file being written" << false << false;
+    QTest::newRow("result written") << "result written" << true << true;
+    QTest::newRow("result removed") << "result removed" << true << true;
+    QTest::newRow("file with no result written") << "file with no result written" << true << true;
+    QTest::newRow("unfinished write left behind") << "unfinished write left behind" << true << true;
+    QTest::newRow("broken write left behind") << "broken write left behind" << true << true;
+    QTest::newRow("hidden file written") << "hidden file written" << true << true;
+    QTest::newRow("subfolder made") << "subfolder made" << true << true;
+    QTest::newRow("subfolder removed") << "subfolder removed" << true << true;
+    QTest::newRow("folder taken out") << "folder taken out" << true << true;
 }
 
 void TestJournalLoader::readAgainTellsWhetherTheJournalChanged()
 {
     QFETCH(QString, change);
     QFETCH(bool, shown);
+    QFETCH(bool, asWholeReading);
+    // A writer killed long ago left its temporary file: its time of change is old.
+    const auto leftBehind = [](const QString &file) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
+    };
     const TTest t = testRecord(QStringLiteral("Т"), 3);
     auto result = [&](const QString &fam) { return resultRecord(fam, answersTo(t, {1}, {true})); };
     writeRecord(path("R/a.tst"), result(QStringLiteral("А")));
@@ -344,8 +355,14 @@ void TestJournalLoader::readAgainTellsWhetherTheJournalChanged()
         QVERIFY(QFile::remove(path("R/a.tst")));
     } else if (change == "file with no result written") {
         writeFile(path("R/отчёт.txt"), "не результат");
+    } else if (change == "temporary file being written") {
+        writeFile(path("R/.lab-Wg01aa"), bytesOf(result(QStringLiteral("В"))).left(600));
     } else if (change == "unfinished write left behind") {
         writeRecord(path("R/.lab-Lf01aa"), result(QStringLiteral("В")));
+        leftBehind(path("R/.lab-Lf01aa"));
+    } else if (change == "broken write left behind") {
+        writeFile(path("R/.lab-Lf02aa"), bytesOf(result(QStringLiteral("В"))).left(600));
+        leftBehind(path("R/.lab-Lf02aa"));
     } else if (change == "hidden file written") {
         writeFile(path("R/.заметки"), "не результат");
     } else if (change == "subfolder made") {
@@ -363,7 +380,12 @@ void TestJournalLoader::readAgainTellsWhetherTheJournalChanged()
     // Whatever was read again, the journal is the one a whole reading gives.
     JournalReader whole;
     whole.readAll({{path("R")}, {}});
-    QCOMPARE(after, journalView(whole.journal(), whole.folders()));
+    QCOMPARE(after == journalView(whole.journal(), whole.folders()), asWholeReading);
+    if (change == "temporary file being written") { // left behind after all: a later reading takes it
+        leftBehind(path("R/.lab-Wg01aa"));
+        QVERIFY(reader.readAgain({path("R")}));
+        QCOMPARE(journalView(reader.journal(), reader.folders()), journalView(whole.journal(), whole.folders()));
+    }
 }
 
 void TestJournalLoader::journalOrder()
