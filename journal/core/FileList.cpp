@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,6 +70,25 @@ unsigned char typeOf(const struct stat &info)
     return DT_UNKNOWN;
 }
 
+// An attempt in progress, told by its name's last bytes (".chk" in any case).
+bool isCheckpointEntry(const char *raw)
+{
+    const std::size_t length = std::strlen(raw);
+    return length >= 4 && qstrnicmp(raw + length - 4, ".chk", 4) == 0;
+}
+
+// One entry's part of a listing's digest: its name, inode and type mixed.
+std::uint64_t entryDigest(const dirent &entry)
+{
+    std::uint64_t h = qHash(QByteArrayView(entry.d_name), 0);
+    h ^= (std::uint64_t(entry.d_ino) + 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    h ^= std::uint64_t(entry.d_type) << 56;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    return h;
+}
+
 // Sorts the names, each inode staying beside its name.
 void sortWithInodes(QStringList &names, QList<quint64> &inodes)
 {
@@ -104,9 +124,10 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing)
         const char *raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
             continue;
-        const QString name = QFile::decodeName(raw);
-        if (isAttemptInProgress(name))
+        if (isCheckpointEntry(raw))
             continue;
+        listing.digest += entryDigest(*entry);
+        const QString name = QFile::decodeName(raw);
         const auto path = [&] { return folder + QLatin1Char('/') + name; }; // wanted for few entries
         unsigned char type = entry->d_type;
         struct stat info;
@@ -142,6 +163,7 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing)
             listing.others.append({path(), kindReason(type)});
     }
     ::closedir(dir);
+    listing.digest += 1; // 0 is no listing's
     sortWithInodes(listing.files, listing.fileInodes);
     sortWithInodes(listing.unfinished, listing.unfinishedInodes);
     std::sort(listing.subfolders.begin(), listing.subfolders.end());
@@ -149,6 +171,22 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing)
     std::sort(listing.others.begin(), listing.others.end(),
               [](const SkippedFile &a, const SkippedFile &b) { return a.path < b.path; });
     return true;
+}
+
+std::uint64_t resultFolderDigest(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    std::uint64_t digest = 1;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *raw = entry->d_name;
+        if ((raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) || isCheckpointEntry(raw))
+            continue;
+        digest += entryDigest(*entry);
+    }
+    ::closedir(dir);
+    return digest;
 }
 
 QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringList *missing)

@@ -239,6 +239,7 @@ void describe(FolderResults &r, const ResultFolderListing &listing)
     r.subfolders = listing.subfolders;
     r.others = listing.others;
     namesOf(listing, r.names, r.inodes);
+    r.digest = listing.digest;
 }
 
 bool isWithin(const QString &path, const QString &folder)
@@ -383,6 +384,7 @@ bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolde
         return true;
     }
     FolderResults &r = *known;
+    r.digest = listing.digest;
     bool changed = false;
     if (r.subfolders != listing.subfolders) {
         r.subfolders = std::move(listing.subfolders);
@@ -440,7 +442,9 @@ bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolde
         if (taken) {
             names.append(now.at(j));
             inodes.append(nowInodes.at(j));
-        } // else left out of the names read: looked at again by the next reading
+        } else { // left out of the names read: looked at again by the next reading
+            r.digest = 0;
+        }
         ++j;
     }
     if (gone.isEmpty() && fresh.files.isEmpty() && fresh.unfinished.isEmpty())
@@ -472,6 +476,7 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
             known->inodes.clear();
             known->attempts.clear();
             known->skipped.clear();
+            known->digest = 0;
             changed = true;
         }
     }
@@ -490,6 +495,12 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
                                         [&](const QString &r) { return cleanAbsolute(r) == folder; });
         if (!known && !isRoot)
             continue; // gone already with the folder above it, or never read
+        if (known) {
+            // Its entries as they were (a checkpoint renewed beside them): nothing to list or read.
+            const std::uint64_t digest = m_folders.constFind(folder)->digest;
+            if (digest != 0 && resultFolderDigest(folder) == digest)
+                continue;
+        }
         ResultFolderListing self;
         const bool there = listResultFolder(folder, self);
         // Folders beneath it that are gone are forgotten with all beneath them.

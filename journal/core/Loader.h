@@ -25,6 +25,7 @@ struct FolderResults {
     // it had, so that a name given to another file is read again.
     QStringList names;
     QList<quint64> inodes;
+    std::uint64_t digest = 0; // of the listing the names are from; 0 when a later listing must be read whole
 
     int filesLooked() const { return int(others.size() + names.size()); }
 };
