@@ -57,9 +57,9 @@ QStringList checkpointsIn(const QString &folder)
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return names;
+    // Most entries are results: told apart by their last bytes, before any text is made.
+    static const QByteArray suffix = checkpoint::Extension.toLatin1();
     while (const dirent *entry = ::readdir(dir)) {
-        // Most entries are results: told apart by their last bytes, before any text is made.
-        static const QByteArray suffix = checkpoint::Extension.toLatin1();
         const std::size_t length = std::strlen(entry->d_name);
         if (entry->d_name[0] == '.' || length < std::size_t(suffix.size())
             || qstrnicmp(entry->d_name + length - suffix.size(), suffix.constData(), suffix.size()) != 0)
