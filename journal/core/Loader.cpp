@@ -593,11 +593,14 @@ Journal JournalReader::journal(bool consume)
     for (FolderResults &r : m_folders) {
         for (Attempt &a : r.attempts)
             add(a);
-        if (consume)
-            r.attempts = {}; // each folder's attempts freed as soon as they are given away
         j.filesLooked += r.filesLooked();
         j.skipped.append(r.others);
         j.skipped.append(r.skipped);
+        if (consume) { // each folder's attempts freed as soon as they are given away, with its names
+            r.attempts = {};
+            r.names = {};
+            r.inodes = {};
+        }
     }
     if (consume)
         *this = JournalReader{};
