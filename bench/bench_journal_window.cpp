@@ -11,7 +11,9 @@
 // event loop going as in use. Goals: idle at most 1 % of a core; a new result
 // in the table within 3 s; sorting, searching and filtering never hold the
 // window up for more than 0.2 s (the longest over all runs counts, and the
-// longest gap in the event loop while a new result is taken in).
+// longest gap in the event loop while a new result is taken in). During a
+// lesson a student's checkpoint renewed every 250 ms changes the results
+// folder and nothing the journal shows: the table is never reset by it.
 
 #include "BenchResults.h"
 #include "JournalFilter.h"
@@ -48,6 +50,8 @@ constexpr double IdleGoalPercent = 1.0;
 constexpr double NewResultGoalMs = 3000;
 constexpr double BlockGoalMs = 200;
 constexpr int IdleSeconds = 10;
+constexpr int LessonSeconds = 10;
+constexpr int AnswerEveryMs = 250; // a class at work: somebody answers every quarter of a second
 
 double median(std::vector<double> values)
 {
@@ -144,9 +148,24 @@ bool addResult(const QString &folder, int n)
         && QDir().rename(hidden, folder + QStringLiteral("/Новиков%1_12-00-00.tst").arg(n));
 }
 
+// The runner renews a student's checkpoint after every answer: written whole
+// under a hidden name, then renamed over the one before. It changes the
+// results folder, and nothing the journal shows.
+bool renewCheckpoint(const QString &folder, int answer)
+{
+    const QByteArray bytes(2552, char(answer));
+    const QString hidden = folder + QStringLiteral("/.lab-bench1");
+    return benchresults::writeFile(hidden, bytes.constData(), bytes.size())
+        && std::rename(QFile::encodeName(hidden).constData(),
+                       QFile::encodeName(folder + QStringLiteral("/Новиков.chk")).constData())
+               == 0;
+}
+
 struct Figures {
     double loadMs = 0;
     double idlePercent = 0;
+    double lessonPercent = 0;
+    int lessonResets = 0;
     std::vector<double> newResult, newResultGap, sorting, searching, filtering, analysis, charts;
 };
 
@@ -180,6 +199,30 @@ Figures measure(const QString &resultFolder, bool polled, int runs, int &serial)
     const double before = processorSeconds();
     runUntil([] { return false; }, IdleSeconds * 1000.0);
     f.idlePercent = 100 * (processorSeconds() - before) / IdleSeconds;
+
+    std::fprintf(stderr, "a lesson for %d s from now\n", LessonSeconds);
+    {
+        const QMetaObject::Connection resets =
+            QObject::connect(w.Model, &QAbstractItemModel::modelReset, [&] { ++f.lessonResets; });
+        QTimer answers;
+        answers.setInterval(AnswerEveryMs);
+        int answer = 0;
+        bool written = true;
+        QObject::connect(&answers, &QTimer::timeout, [&] { written = renewCheckpoint(resultFolder, ++answer) && written; });
+        QElapsedTimer lesson;
+        lesson.start();
+        const double atStart = processorSeconds();
+        answers.start();
+        runUntil([] { return false; }, LessonSeconds * 1000.0);
+        answers.stop();
+        runUntil([&] { return !w.isLoading(); }, 30000);
+        f.lessonPercent = 100 * (processorSeconds() - atStart) / (lesson.nsecsElapsed() / 1e9);
+        QObject::disconnect(resets);
+        if (!written || !QFile::remove(resultFolder + QStringLiteral("/Новиков.chk")))
+            std::exit(2);
+        runUntil([] { return false; }, 300);
+        runUntil([&] { return !w.isLoading(); }, 30000);
+    }
 
     LoopGaps gaps;
     for (int i = 0; i < runs; ++i) {
@@ -251,6 +294,8 @@ int main(int argc, char **argv)
             std::printf("  %-34s %7.1f ms\n", "first reading, until shown:", f.loadMs);
             std::printf("  %-34s %7.2f %% of a core over %d s (goal: at most %.0f %%)\n", "idle:", f.idlePercent,
                         IdleSeconds, IdleGoalPercent);
+            std::printf("  %-34s %7.2f %% of a core over %d s, the table reset %d times (goal: never)\n",
+                        "a lesson, a checkpoint each 250 ms:", f.lessonPercent, LessonSeconds, f.lessonResets);
             print("new result, until in the table:", f.newResult);
             print("  longest gap in the event loop:", f.newResultGap);
             print("sorting by a column:", f.sorting);
@@ -260,8 +305,8 @@ int main(int argc, char **argv)
             print("the same, the charts open:", f.charts);
             const double held = std::max({longest(f.newResultGap), longest(f.sorting), longest(f.searching),
                                           longest(f.filtering), longest(f.analysis), longest(f.charts)});
-            const bool met = f.idlePercent <= IdleGoalPercent && longest(f.newResult) <= NewResultGoalMs
-                && held <= BlockGoalMs;
+            const bool met = f.idlePercent <= IdleGoalPercent && f.lessonResets == 0
+                && longest(f.newResult) <= NewResultGoalMs && held <= BlockGoalMs;
             std::printf("  %s\n", met ? "goals met" : "GOAL MISSED");
             ok = ok && met;
         }

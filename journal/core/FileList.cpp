@@ -7,7 +7,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +70,46 @@ unsigned char typeOf(const struct stat &info)
     return DT_UNKNOWN;
 }
 
+// An attempt in progress, told by its name's last bytes (".chk" in any case).
+bool isCheckpointEntry(const char *raw)
+{
+    const std::size_t length = std::strlen(raw);
+    return length >= 4 && qstrnicmp(raw + length - 4, ".chk", 4) == 0;
+}
+
+// One entry's part of a listing's digest: its name, inode and type mixed.
+std::uint64_t entryDigest(const dirent &entry)
+{
+    std::uint64_t h = qHash(QByteArrayView(entry.d_name), 0);
+    h ^= (std::uint64_t(entry.d_ino) + 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    h ^= std::uint64_t(entry.d_type) << 56;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    return h;
+}
+
+// Sorts the names, each inode staying beside its name.
+void sortWithInodes(QStringList &names, QList<quint64> &inodes)
+{
+    if (std::is_sorted(names.cbegin(), names.cend()))
+        return;
+    std::vector<qsizetype> order(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return names.at(a) < names.at(b); });
+    QStringList sortedNames;
+    QList<quint64> sortedInodes;
+    sortedNames.reserve(names.size());
+    sortedInodes.reserve(names.size());
+    for (const qsizetype i : order) {
+        sortedNames.append(std::move(names[i]));
+        sortedInodes.append(inodes.at(i));
+    }
+    names = std::move(sortedNames);
+    inodes = std::move(sortedInodes);
+}
+
 } // namespace
 
 bool listResultFolder(const QString &folder, ResultFolderListing &listing)
@@ -82,45 +124,69 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing)
         const char *raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
             continue;
-        const QString name = QFile::decodeName(raw);
-        if (isAttemptInProgress(name))
+        if (isCheckpointEntry(raw))
             continue;
-        const QString path = folder + QLatin1Char('/') + name;
+        listing.digest += entryDigest(*entry);
+        const QString name = QFile::decodeName(raw);
+        const auto path = [&] { return folder + QLatin1Char('/') + name; }; // wanted for few entries
         unsigned char type = entry->d_type;
         struct stat info;
         if (type == DT_UNKNOWN) // some file systems do not tell
             type = ::fstatat(dirFd, raw, &info, AT_SYMLINK_NOFOLLOW) == 0 ? typeOf(info) : (unsigned char)DT_UNKNOWN;
         if (type == DT_LNK) {
             if (::fstatat(dirFd, raw, &info, 0) != 0) {
-                listing.others.append({path, errno == ENOENT ? QStringLiteral("ссылка ведёт на файл, которого нет")
+                listing.others.append({path(), errno == ENOENT ? QStringLiteral("ссылка ведёт на файл, которого нет")
                                                              : QStringLiteral("ссылка не открывается")});
                 continue;
             }
             type = typeOf(info);
             if (type == DT_DIR) { // followed, a link could lead round in a circle
-                listing.others.append({path, QStringLiteral("ссылка на папку: папка не читается")});
+                listing.others.append({path(), QStringLiteral("ссылка на папку: папка не читается")});
                 continue;
             }
         }
         const bool hidden = raw[0] == '.';
-        if (type == DT_REG && hidden && isUnfinishedWrite(name))
+        if (type == DT_REG && hidden && isUnfinishedWrite(name)) {
             listing.unfinished.append(name);
-        else if (type == DT_REG && hidden)
-            listing.others.append({path, QStringLiteral("скрытый файл: не читается")});
-        else if (type == DT_REG)
+            listing.unfinishedInodes.append(quint64(entry->d_ino));
+        } else if (type == DT_REG && hidden) {
+            listing.others.append({path(), QStringLiteral("скрытый файл: не читается")});
+        } else if (type == DT_REG) {
             listing.files.append(name);
+            listing.fileInodes.append(quint64(entry->d_ino));
+        }
         else if (type == DT_DIR && hidden)
-            listing.others.append({path, QStringLiteral("скрытая папка: не читается")});
+            listing.others.append({path(), QStringLiteral("скрытая папка: не читается")});
         else if (type == DT_DIR)
-            listing.subfolders.append(path);
+            listing.subfolders.append(path());
         else
-            listing.others.append({path, kindReason(type)});
+            listing.others.append({path(), kindReason(type)});
     }
     ::closedir(dir);
-    std::sort(listing.files.begin(), listing.files.end());
-    std::sort(listing.unfinished.begin(), listing.unfinished.end());
+    listing.digest += 1; // 0 is no listing's
+    sortWithInodes(listing.files, listing.fileInodes);
+    sortWithInodes(listing.unfinished, listing.unfinishedInodes);
     std::sort(listing.subfolders.begin(), listing.subfolders.end());
+    // In a steady order, so that two listings of the same folder compare equal.
+    std::sort(listing.others.begin(), listing.others.end(),
+              [](const SkippedFile &a, const SkippedFile &b) { return a.path < b.path; });
     return true;
+}
+
+std::uint64_t resultFolderDigest(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    std::uint64_t digest = 1;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *raw = entry->d_name;
+        if ((raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) || isCheckpointEntry(raw))
+            continue;
+        digest += entryDigest(*entry);
+    }
+    ::closedir(dir);
+    return digest;
 }
 
 QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringList *missing)

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
 namespace journal {
 
 // Every file beneath the folders, each once, by absolute path in order.
@@ -24,12 +26,21 @@ struct ResultFolderListing {
     QString folder;             // clean and absolute
     QStringList files;          // names of plain files (or links to them) to read as results
     QStringList unfinished;     // names of hidden temporary files left by an unfinished write
-    QList<SkippedFile> others;  // entries no result can be in: hidden files, pipes, dangling links…
+    QList<quint64> fileInodes;       // the entry's inode as the folder gives it, beside each of files
+    QList<quint64> unfinishedInodes; // and beside each of unfinished
+    QList<SkippedFile> others;  // entries no result can be in: hidden files, pipes, dangling links… (by path)
     QStringList subfolders;     // absolute paths, to be listed in their turn
+    std::uint64_t digest = 0;   // of every entry's name, inode and type, checkpoints left out
 };
 
 // Lists one folder; false when it cannot be opened (then nothing is listed).
 bool listResultFolder(const QString &folder, ResultFolderListing &listing);
+
+// The digest listResultFolder would give the folder now, from its entries
+// alone, no text made: a listing of 100,000 names is compared in the time the
+// system takes to tell them. Equal digests, equal listings, but for a link
+// whose target came or went. 0 when the folder cannot be opened.
+std::uint64_t resultFolderDigest(const QString &folder);
 
 // The folders, each with every folder beneath it, in path order, each once.
 // Folders that are not there are added to missing.

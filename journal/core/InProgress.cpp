@@ -1,11 +1,16 @@
 #include "InProgress.h"
 
 #include "Checkpoint.h"
+#include "FolderState.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace journal {
 
@@ -44,28 +49,79 @@ InProgressAttempt attemptOf(const TCheckpoint &cp, const QFileInfo &file, const 
     return a;
 }
 
+// The names of the checkpoints lying in the folder, as a file manager shows
+// them: plain files (or links to them), not hidden, sorted.
+QStringList checkpointsIn(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    // Most entries are results: told apart by their last bytes, before any text is made.
+    static const QByteArray suffix = checkpoint::Extension.toLatin1();
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (entry->d_name[0] == '.' || length < std::size_t(suffix.size())
+            || qstrnicmp(entry->d_name + length - suffix.size(), suffix.constData(), suffix.size()) != 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        unsigned char type = entry->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat info;
+            type = ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_REG)
+            names.append(name);
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
+}
+
 } // namespace
 
 InProgress readInProgress(const QStringList &resultFolders, const QDateTime &now)
 {
-    InProgress found;
+    return lookAtCheckpoints(resultFolders, {}, {}, now).found;
+}
+
+CheckpointLook lookAtCheckpoints(const QStringList &resultFolders, const CheckpointFolders &known,
+                                 const QSet<QString> &relist, const QDateTime &now)
+{
+    CheckpointLook look;
+    InProgress &found = look.found;
     for (const QString &folder : resultFolders) {
-        const QFileInfoList files = QDir(folder).entryInfoList(
-            {QStringLiteral("*") + checkpoint::Extension}, QDir::Files, QDir::Name);
-        for (const QFileInfo &file : files) {
+        CheckpointFolder k = known.value(folder);
+        const std::int64_t changedAt = folderChangeTime(folder);
+        if (relist.contains(folder) || changedAt < 0 || changedAt != k.listedAt || !k.settled) {
+            k.settled = changedAt >= 0 && changedAt == k.listedAt;
+            k.listedAt = changedAt;
+            k.checkpoints = checkpointsIn(folder);
+            ++look.listed;
+        }
+        QStringList kept;
+        for (const QString &name : std::as_const(k.checkpoints)) {
+            const QFileInfo file(folder + QLatin1Char('/') + name);
+            if (!file.exists()) {
+                k.listedAt = -1; // gone, and the folder's time did not tell: listed at the next look
+                continue;
+            }
+            kept.append(name);
             const checkpoint::Read read = checkpoint::readFile(file.absoluteFilePath());
             if (read.status == checkpoint::Status::Ok)
                 found.attempts.append(attemptOf(read.cp, file, now));
             else
                 found.skipped.append({file.absoluteFilePath(), read.reason});
         }
+        k.checkpoints = std::move(kept);
+        look.folders.insert(folder, std::move(k));
     }
     std::stable_sort(found.attempts.begin(), found.attempts.end(),
                      [](const InProgressAttempt &a, const InProgressAttempt &b) {
                          return std::tuple(int(a.state), a.fam, a.name, a.otch)
                                 < std::tuple(int(b.state), b.fam, b.name, b.otch);
                      });
-    return found;
+    return look;
 }
 
 QString stateText(InProgressAttempt::State state)

@@ -5,6 +5,7 @@
 #include "ResultRecord.h"
 #include "TestRecord.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <fcntl.h>
 #include <thread>
@@ -192,6 +194,54 @@ bool sameRecord(const Attempt &a, const Attempt &b)
     return x.error.isEmpty() && y.error.isEmpty() && x.bytes == y.bytes;
 }
 
+// The names of the files the listing reads, results and unfinished writes
+// alike, sorted, each with its inode.
+void namesOf(const ResultFolderListing &listing, QStringList &names, QList<quint64> &inodes)
+{
+    if (listing.unfinished.isEmpty()) { // as nearly always: the lists are shared
+        names = listing.files;
+        inodes = listing.fileInodes;
+        return;
+    }
+    names.clear();
+    inodes.clear();
+    names.reserve(listing.files.size() + listing.unfinished.size());
+    inodes.reserve(names.capacity());
+    qsizetype f = 0, u = 0;
+    while (f < listing.files.size() || u < listing.unfinished.size()) {
+        if (u == listing.unfinished.size()
+            || (f < listing.files.size() && listing.files.at(f) < listing.unfinished.at(u))) {
+            names.append(listing.files.at(f));
+            inodes.append(listing.fileInodes.at(f++));
+        } else {
+            names.append(listing.unfinished.at(u));
+            inodes.append(listing.unfinishedInodes.at(u++));
+        }
+    }
+}
+
+// A temporary file written this recently belongs to a write going on (a
+// result or a checkpoint about to take its name): a reading prompted by its
+// appearance leaves it for the next, which finds it renamed or, left behind,
+// still there. Read at once, it would come and go in the journal with every
+// checkpoint a student's answer renews.
+constexpr qint64 WriteGoingOnMs = 10 * 1000;
+
+bool isWriteGoingOn(const QString &path, const QDateTime &now)
+{
+    const QDateTime changed = QFileInfo(path).lastModified();
+    return !changed.isValid() || std::abs(changed.msecsTo(now)) < WriteGoingOnMs;
+}
+
+// What a folder new to the reader keeps of its listing before its files are read.
+void describe(FolderResults &r, const ResultFolderListing &listing)
+{
+    r.subfolders = listing.subfolders;
+    r.others = listing.others;
+    namesOf(listing, r.names, r.inodes);
+    r.digest = listing.digest;
+}
+
 bool isWithin(const QString &path, const QString &folder)
 {
     return path == folder || (path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/'));
@@ -250,18 +300,14 @@ bool JournalReader::readTests(const Progress &progress, int &done, int total,
     return true;
 }
 
-bool JournalReader::readResults(const QList<ResultFolderListing> &listings, const Progress &progress, int done,
-                                int total)
+bool JournalReader::readResults(const QList<ResultFolderListing> &listings, QList<FolderResults> &into,
+                                const Progress &progress, int done, int total)
 {
     QList<QList<Attempt> *> places;
-    for (const ResultFolderListing &l : listings) {
-        FolderResults &r = m_folders[l.folder];
-        r = FolderResults{};
-        r.subfolders = l.subfolders;
-        r.skipped = l.others;
-        r.filesLooked = int(l.others.size());
-        r.attempts.resize(l.files.size() + l.unfinished.size());
-        places.append(&r.attempts);
+    for (int l = 0; l < listings.size(); ++l) {
+        const ResultFolderListing &listing = listings.at(l);
+        into[l].attempts.resize(listing.files.size() + listing.unfinished.size());
+        places.append(&into[l].attempts);
     }
     ResultFiles files(listings, m_catalog, places);
     const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, MostThreads);
@@ -288,10 +334,9 @@ bool JournalReader::readResults(const QList<ResultFolderListing> &listings, cons
     // The places of files that held no result are closed up.
     std::size_t i = 0;
     for (int l = 0; l < listings.size(); ++l) {
-        FolderResults &r = m_folders[listings.at(l).folder];
+        FolderResults &r = into[l];
         qsizetype kept = 0;
         for (qsizetype k = 0; k < r.attempts.size(); ++k, ++i) {
-            ++r.filesLooked;
             if (files.isResult(i)) {
                 if (kept != k)
                     r.attempts[kept] = std::move(r.attempts[k]);
@@ -317,29 +362,145 @@ bool JournalReader::readAll(const Sources &sources, const Progress &progress)
         testFiles += int(l.files.size());
     const int total = testFiles + fileCount(results);
     int done = 0;
-    if (!readTests(progress, done, total, tests) || !readResults(results, progress, done, total)) {
-        m_folders.clear(); // stopped: the results are not all there
-        return false;
-    }
+    QList<FolderResults> read(results.size());
+    for (int l = 0; l < results.size(); ++l)
+        describe(read[l], results.at(l));
+    if (!readTests(progress, done, total, tests) || !readResults(results, read, progress, done, total))
+        return false; // stopped: the results are not all there, none is kept
+    for (int l = 0; l < results.size(); ++l)
+        m_folders.insert(results.at(l).folder, std::move(read[l]));
     return true;
 }
 
-void JournalReader::readAgain(const QStringList &changedFolders)
+// A folder read before is compared with its new listing name by name; only
+// the names new to it (or now of another inode) are left in the listing to
+// be read. A folder new to the reader is read whole.
+bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolderListing> &toRead)
 {
-    QList<ResultFolderListing> listings;
-    for (const QString &changed : changedFolders) {
-        const QString folder = cleanAbsolute(changed);
-        for (const QString &tests : std::as_const(m_testDirectories)) {
-            if (folder == tests) {
-                readAll(m_sources);
-                return;
-            }
+    const auto known = m_folders.find(listing.folder);
+    if (known == m_folders.end()) {
+        describe(m_folders[listing.folder], listing);
+        toRead.append(std::move(listing));
+        return true;
+    }
+    FolderResults &r = *known;
+    r.digest = listing.digest;
+    bool changed = false;
+    if (r.subfolders != listing.subfolders) {
+        r.subfolders = std::move(listing.subfolders);
+        changed = true;
+    }
+    if (r.others != listing.others) {
+        r.others = std::move(listing.others);
+        changed = true;
+    }
+    QStringList now;
+    QList<quint64> nowInodes;
+    namesOf(listing, now, nowInodes);
+    if (now == r.names && nowInodes == r.inodes)
+        return changed; // no file came or went: the names and the attempts stay as they are
+    ResultFolderListing fresh;
+    fresh.folder = listing.folder;
+    const QDateTime moment = QDateTime::currentDateTimeUtc();
+    // False for the temporary file of a write going on: it is not read yet.
+    const auto add = [&](qsizetype j) {
+        const QString &name = now.at(j);
+        if (name.startsWith(QLatin1Char('.'))) { // the only hidden names read are unfinished writes
+            if (isWriteGoingOn(listing.folder + QLatin1Char('/') + name, moment))
+                return false;
+            fresh.unfinished.append(name);
+            fresh.unfinishedInodes.append(nowInodes.at(j));
+        } else {
+            fresh.files.append(name);
+            fresh.fileInodes.append(nowInodes.at(j));
         }
+        return true;
+    };
+    QSet<QString> gone;
+    QStringList names;
+    QList<quint64> inodes;
+    names.reserve(now.size());
+    inodes.reserve(now.size());
+    qsizetype i = 0, j = 0;
+    while (i < r.names.size() || j < now.size()) {
+        if (j == now.size() || (i < r.names.size() && r.names.at(i) < now.at(j))) {
+            gone.insert(r.names.at(i++));
+            continue;
+        }
+        bool taken = false;
+        if (i == r.names.size() || now.at(j) < r.names.at(i)) {
+            taken = add(j);
+        } else if (r.inodes.at(i) != nowInodes.at(j)) { // the name given to another file
+            gone.insert(r.names.at(i++));
+            taken = add(j);
+        } else { // kept as read: the old text, shared with its attempt
+            names.append(r.names.at(i));
+            inodes.append(r.inodes.at(i++));
+            ++j;
+            continue;
+        }
+        if (taken) {
+            names.append(now.at(j));
+            inodes.append(nowInodes.at(j));
+        } else { // left out of the names read: looked at again by the next reading
+            r.digest = 0;
+        }
+        ++j;
+    }
+    if (gone.isEmpty() && fresh.files.isEmpty() && fresh.unfinished.isEmpty())
+        return changed; // the names and the attempts stay as they are
+    r.names = std::move(names);
+    r.inodes = std::move(inodes);
+    if (!gone.isEmpty()) {
+        r.attempts.removeIf([&](const Attempt &a) { return gone.contains(a.fileName); });
+        const qsizetype prefix = listing.folder.size() + 1;
+        r.skipped.removeIf([&](const SkippedFile &s) { return gone.contains(s.path.mid(prefix)); });
+    }
+    if (!fresh.files.isEmpty() || !fresh.unfinished.isEmpty())
+        toRead.append(std::move(fresh));
+    return true;
+}
+
+bool JournalReader::readAgain(const QStringList &changedFolders, const QStringList &rewritten)
+{
+    QStringList folders;
+    for (const QString &folder : changedFolders + rewritten)
+        folders.append(cleanAbsolute(folder));
+    folders.removeDuplicates();
+    bool changed = false;
+    for (const QString &folder : rewritten) {
+        // What it gave is forgotten, but not the folder: its subfolders stay.
+        const auto known = m_folders.find(cleanAbsolute(folder));
+        if (known != m_folders.end() && !known->names.isEmpty()) {
+            known->names.clear();
+            known->inodes.clear();
+            known->attempts.clear();
+            known->skipped.clear();
+            known->digest = 0;
+            changed = true;
+        }
+    }
+    for (const QString &folder : std::as_const(folders)) {
+        if (m_testDirectories.contains(folder)) {
+            readAll(m_sources);
+            return true;
+        }
+    }
+    const QStringList missingBefore = m_missingFolders;
+    QList<ResultFolderListing> toRead; // folders new to the reader, and the new names of those read before
+    QSet<QString> taken;               // a folder that changed together with the folder above it is taken once
+    for (const QString &folder : std::as_const(folders)) {
         const bool known = m_folders.contains(folder);
         const bool isRoot = std::any_of(m_sources.resultFolders.cbegin(), m_sources.resultFolders.cend(),
                                         [&](const QString &r) { return cleanAbsolute(r) == folder; });
         if (!known && !isRoot)
             continue; // gone already with the folder above it, or never read
+        if (known) {
+            // Its entries as they were (a checkpoint renewed beside them): nothing to list or read.
+            const std::uint64_t digest = m_folders.constFind(folder)->digest;
+            if (digest != 0 && resultFolderDigest(folder) == digest)
+                continue;
+        }
         ResultFolderListing self;
         const bool there = listResultFolder(folder, self);
         // Folders beneath it that are gone are forgotten with all beneath them.
@@ -349,10 +510,12 @@ void JournalReader::readAgain(const QStringList &changedFolders)
             const bool beneath = key != folder && isWithin(key, folder);
             const QString child = beneath ? folder + QLatin1Char('/') + key.mid(folder.size() + 1).section(QLatin1Char('/'), 0, 0)
                                           : QString();
-            if ((key == folder && !there) || (beneath && (!there || !now.contains(child))))
+            if ((key == folder && !there) || (beneath && (!there || !now.contains(child)))) {
                 it = m_folders.erase(it);
-            else
+                changed = true;
+            } else {
                 ++it;
+            }
         }
         m_missingFolders.removeAll(folder);
         if (!there) {
@@ -360,25 +523,33 @@ void JournalReader::readAgain(const QStringList &changedFolders)
                 m_missingFolders.append(folder);
             continue;
         }
-        // The folder itself is read again; of its subfolders only the new ones, with all beneath them.
+        // Of its subfolders only the new ones are read, with all beneath them.
         QStringList fresh;
         for (const QString &sub : std::as_const(self.subfolders)) {
             if (!m_folders.contains(sub))
                 fresh.append(sub);
         }
-        listings.append(std::move(self));
-        listings.append(listResultTrees(fresh));
+        QList<ResultFolderListing> listings = listResultTrees(fresh);
+        listings.prepend(std::move(self));
+        for (ResultFolderListing &l : listings) {
+            if (taken.contains(l.folder))
+                continue;
+            taken.insert(l.folder);
+            changed = takeListing(std::move(l), toRead) || changed;
+        }
     }
-    // A folder that changed together with the folder above it is read once.
-    const auto byFolder = [](const ResultFolderListing &a, const ResultFolderListing &b) { return a.folder < b.folder; };
-    std::stable_sort(listings.begin(), listings.end(), byFolder);
-    listings.erase(std::unique(listings.begin(), listings.end(),
-                               [](const ResultFolderListing &a, const ResultFolderListing &b) {
-                                   return a.folder == b.folder;
-                               }),
-                   listings.end());
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
-    readResults(listings, {}, 0, fileCount(listings));
+    changed = changed || m_missingFolders != missingBefore;
+    if (toRead.isEmpty())
+        return changed;
+    QList<FolderResults> read(toRead.size());
+    readResults(toRead, read, {}, 0, fileCount(toRead));
+    for (int l = 0; l < toRead.size(); ++l) {
+        FolderResults &r = m_folders[toRead.at(l).folder];
+        r.attempts.append(std::move(read[l].attempts));
+        r.skipped.append(std::move(read[l].skipped));
+    }
+    return true;
 }
 
 QStringList JournalReader::folders() const
@@ -422,10 +593,14 @@ Journal JournalReader::journal(bool consume)
     for (FolderResults &r : m_folders) {
         for (Attempt &a : r.attempts)
             add(a);
-        if (consume)
-            r.attempts = {}; // each folder's attempts freed as soon as they are given away
-        j.filesLooked += r.filesLooked;
+        j.filesLooked += r.filesLooked();
+        j.skipped.append(r.others);
         j.skipped.append(r.skipped);
+        if (consume) { // each folder's attempts freed as soon as they are given away, with its names
+            r.attempts = {};
+            r.names = {};
+            r.inodes = {};
+        }
     }
     if (consume)
         *this = JournalReader{};

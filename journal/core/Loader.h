@@ -14,12 +14,20 @@ namespace journal {
 using Progress = std::function<bool(int done, int total)>;
 
 // What one results folder gave, kept so that a folder that changed is read
-// again alone.
+// again alone, and then only the files new to it.
 struct FolderResults {
     QStringList subfolders;
-    QList<Attempt> attempts;
-    QList<SkippedFile> skipped;
-    int filesLooked = 0;
+    QList<Attempt> attempts;      // in no particular order
+    QList<SkippedFile> skipped;   // files read that hold no result
+    QList<SkippedFile> others;    // entries of the listing no result can be in
+    // Every name read (results files and unfinished writes), sorted, the
+    // texts shared with the attempts' file names; and beside each the inode
+    // it had, so that a name given to another file is read again.
+    QStringList names;
+    QList<quint64> inodes;
+    std::uint64_t digest = 0; // of the listing the names are from; 0 when a later listing must be read whole
+
+    int filesLooked() const { return int(others.size() + names.size()); }
 };
 
 // Reads the tests and the results of the folders and matches them, and keeps
@@ -31,9 +39,19 @@ public:
     bool readAll(const Sources &sources, const Progress &progress = {});
 
     // Reads again only the folders given, as they are now (and any folder that
-    // appeared beneath them); the other folders keep what was read. A folder
-    // of the tests changes what every result fits, so it reads everything.
-    void readAgain(const QStringList &changedFolders);
+    // appeared beneath them); the other folders keep what was read. Of a
+    // folder read before only the files new to it are read, the files gone
+    // are forgotten, and the rest stay as they were read: a file written over
+    // in place under the same name (the same inode) is not read again. A
+    // folder of the tests changes what every result fits, so it reads
+    // everything. True when the journal changed: a result, a skipped file, a
+    // folder came or went; false when the folders' changes touch nothing the
+    // journal shows (a checkpoint of an attempt in progress, a temporary file
+    // that came and went between two readings). The temporary file of a write
+    // going on (written within the last seconds) is left for a later reading.
+    // The folders of `rewritten`
+    // (a file in them may have been written over in place) are read whole.
+    bool readAgain(const QStringList &changedFolders, const QStringList &rewritten = {});
 
     // Every folder read, those beneath the folders named included, to be watched.
     QStringList folders() const;
@@ -45,7 +63,9 @@ public:
 
 private:
     bool readTests(const Progress &progress, int &done, int total, const QList<ResultFolderListing> &listings);
-    bool readResults(const QList<ResultFolderListing> &listings, const Progress &progress, int done, int total);
+    bool readResults(const QList<ResultFolderListing> &listings, QList<FolderResults> &into, const Progress &progress,
+                     int done, int total);
+    bool takeListing(ResultFolderListing &&listing, QList<ResultFolderListing> &toRead);
 
     Sources m_sources;
     TestCatalog m_catalog;

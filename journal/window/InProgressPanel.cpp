@@ -12,6 +12,10 @@
 
 using journal::InProgressAttempt;
 
+namespace {
+QDateTime nowForTests;
+}
+
 class InProgressModel : public QAbstractTableModel {
 public:
     enum Column { Student, Test, Answered, TimeLeft, Computer, State, Saved, ColumnCount };
@@ -92,9 +96,14 @@ InProgressPanel::InProgressPanel(QWidget *parent)
     layout->addWidget(LabelInProgress);
     layout->addWidget(TableInProgress, 1);
 
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &InProgressPanel::refresh);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &InProgressPanel::folderChanged);
     connect(m_ticker, &Ticker::timeout, this, &InProgressPanel::refresh);
-    connect(&m_reading, &QFutureWatcher<journal::InProgress>::finished, this,
+    m_changeLook.setSingleShot(true);
+    connect(&m_changeLook, &QTimer::timeout, this, [this] {
+        m_sinceChangeLook.start();
+        refresh();
+    });
+    connect(&m_reading, &QFutureWatcher<journal::CheckpointLook>::finished, this,
             &InProgressPanel::readFinished);
     m_ticker->start();
 }
@@ -118,6 +127,25 @@ void InProgressPanel::setFolders(const QStringList &resultFolders)
     refresh();
 }
 
+void InProgressPanel::setNowForTests(const QDateTime &now)
+{
+    nowForTests = now;
+}
+
+void InProgressPanel::folderChanged(const QString &folder)
+{
+    m_relist.insert(folder);
+    if (m_changeLook.isActive())
+        return; // looked at with the changes before it
+    const qint64 since = m_sinceChangeLook.isValid() ? m_sinceChangeLook.elapsed() : ChangedFolderInterval;
+    if (since < ChangedFolderInterval) {
+        m_changeLook.start(int(ChangedFolderInterval - since));
+        return;
+    }
+    m_sinceChangeLook.start();
+    refresh();
+}
+
 void InProgressPanel::refresh()
 {
     if (m_reading.isRunning()) {
@@ -125,13 +153,19 @@ void InProgressPanel::refresh()
         return;
     }
     m_again = false;
+    const QDateTime now = nowForTests.isValid() ? nowForTests : QDateTime::currentDateTimeUtc();
     m_reading.setFuture(QtConcurrent::run(
-        [folders = m_folders] { return journal::readInProgress(folders); }));
+        [folders = m_folders, known = m_known, relist = std::exchange(m_relist, {}), now] {
+            return journal::lookAtCheckpoints(folders, known, relist, now);
+        }));
 }
 
 void InProgressPanel::readFinished()
 {
-    m_read = m_reading.result();
+    journal::CheckpointLook look = m_reading.result();
+    m_known = std::move(look.folders);
+    m_listed += look.listed;
+    m_read = std::move(look.found);
     m_model->setAttempts(m_read.attempts);
     const auto count = [this](InProgressAttempt::State state) {
         return std::count_if(m_read.attempts.begin(), m_read.attempts.end(),

@@ -47,7 +47,7 @@ namespace {
 // Runs on a worker thread: every folder, or the folders that changed.
 template <typename Loaded>
 void readInBackground(QPromise<Loaded> &promise, JournalReader *reader, const Sources &sources,
-                      const QStringList &changed)
+                      const QStringList &changed, const QStringList &rewritten)
 {
     if (changed.isEmpty()) {
         bool rangeSet = false;
@@ -61,12 +61,15 @@ void readInBackground(QPromise<Loaded> &promise, JournalReader *reader, const So
         });
         if (promise.isCanceled())
             return;
-    } else {
-        reader->readAgain(changed);
+    } else if (!reader->readAgain(changed, rewritten)) {
+        // Nothing the journal shows changed (a checkpoint of an attempt in
+        // progress, say): the journal shown stays, not built again.
+        promise.addResult(Loaded{});
+        return;
     }
     Journal journal = reader->journal();
     SortKeys keys = sortKeys(journal);
-    promise.addResult(Loaded{std::move(journal), std::move(keys), reader->folders()});
+    promise.addResult(Loaded{std::move(journal), std::move(keys), reader->folders(), true});
 }
 
 QString shownPath(const QString &path)
@@ -305,6 +308,7 @@ void JournalWindow::reloadFolders(const QStringList &folders)
 void JournalWindow::startReading(bool whole)
 {
     QStringList changed;
+    QStringList rewritten = m_watcher->takeRewritten(); // read whole with the rest, or below
     if (whole) {
         m_reloadPending = false;
         m_changedFolders.clear(); // read with the rest
@@ -316,7 +320,7 @@ void JournalWindow::startReading(bool whole)
         changed = std::exchange(m_changedFolders, {});
         changed.removeDuplicates();
     }
-    m_load.setFuture(QtConcurrent::run(readInBackground<Loaded>, &m_reader, sources(), changed));
+    m_load.setFuture(QtConcurrent::run(readInBackground<Loaded>, &m_reader, sources(), changed, rewritten));
 }
 
 void JournalWindow::loadFinished()
@@ -325,7 +329,8 @@ void JournalWindow::loadFinished()
     if (future.resultCount() > 0 && !m_reloadPending) {
         // What was read is shown at once, even when more changed meanwhile.
         Loaded loaded = future.result(); // copies share the lists: nothing big is copied
-        showJournal(std::move(loaded.journal), std::move(loaded.keys), loaded.folders);
+        if (loaded.changed)
+            showJournal(std::move(loaded.journal), std::move(loaded.keys), loaded.folders);
     }
     if (m_reloadPending || future.resultCount() == 0) {
         startReading(true); // the folders to read changed meanwhile

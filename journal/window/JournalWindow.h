@@ -97,6 +97,7 @@ private:
         journal::Journal journal;
         journal::SortKeys keys;
         QStringList folders; // every folder read, to be watched
+        bool changed = false; // false: nothing shown changed, the journal shown stays
     };
     void startReading(bool whole);
 

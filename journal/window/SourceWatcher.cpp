@@ -103,7 +103,17 @@ void SourceWatcher::rescanFinished()
             differ.append(it.key());
     }
     m_signatures = now; // one change is told once
+    for (const QString &folder : std::as_const(differ))
+        m_rewritten.insert(folder);
     emit rescanned();
     for (const QString &folder : std::as_const(differ))
         note(folder);
+}
+
+QStringList SourceWatcher::takeRewritten()
+{
+    QStringList folders(m_rewritten.cbegin(), m_rewritten.cend());
+    m_rewritten.clear();
+    folders.sort();
+    return folders;
 }

@@ -35,6 +35,9 @@ public:
     // Looks at every file of every folder now, off the window's thread: finds
     // a file written over in place, which changes no folder.
     void rescan();
+    // The folders a rescan found changed since last asked: a file in them may
+    // have been written over in place, so they are to be read whole.
+    QStringList takeRewritten();
 
     // Tests: every folder polled, as on a network share.
     static void setPollEverywhereForTests(bool on);
@@ -54,5 +57,6 @@ private:
     QSet<QString> m_pending;
     bool m_flushQueued = false;
     QHash<QString, QByteArray> m_signatures; // of the last rescan
+    QSet<QString> m_rewritten;               // found changed by a rescan, not yet taken
     QFutureWatcher<QHash<QString, QByteArray>> m_scan;
 };

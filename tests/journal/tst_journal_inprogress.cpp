@@ -20,6 +20,8 @@
 #include <QTest>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace journal;
 
@@ -112,6 +114,8 @@ private slots:
     void init();
     void statesAndSkippedCheckpoints();
     void windowShowsThemApartAndFollowsChanges();
+    void unchangedFolderIsNotListedAgain();
+    void panelListsOnlyFoldersThatChanged();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -214,6 +218,117 @@ void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
     QTRY_COMPARE(rowsOf(w.InProgressTab->TableInProgress),
                  QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | брошена")});
     setProgramDirForTests(QString());
+}
+
+namespace {
+
+// The folder's time of change set back, as if nothing had been added: what a
+// file system whose clock ticks coarsely shows for a change within one tick.
+void setChangeTime(const QString &folder, std::int64_t ns)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) != 0)
+        qFatal("cannot set the time of %s", qPrintable(folder));
+}
+
+QStringList statesOf(const InProgress &found)
+{
+    QStringList states;
+    for (const InProgressAttempt &a : found.attempts)
+        states << a.fam + QLatin1Char(' ') + stateText(a.state);
+    return states;
+}
+
+} // namespace
+
+void TestJournalInProgress::unchangedFolderIsNotListedAgain()
+{
+    // The folder's times of change set by hand: no two changes fall within one tick of its clock.
+    const std::int64_t first = Now.addSecs(-100).toMSecsSinceEpoch() * 1000000;
+    const std::int64_t second = first + 1000000000;
+    const QString rezult = rezultDir();
+    put(rezult, {QStringLiteral("Белова"), 0, 125});
+    setChangeTime(rezult, first);
+    CheckpointLook look = lookAtCheckpoints({rezult}, {}, {}, Now);
+    QCOMPARE(look.listed, 1);
+    QCOMPARE(statesOf(look.found), QStringList{QStringLiteral("Белова идёт")});
+    look = lookAtCheckpoints({rezult}, look.folders, {}, Now); // listed once more at the same time of change
+    QCOMPARE(look.listed, 1);
+
+    // Nothing changed: the folder is not listed, its checkpoint is read again,
+    // and turns interrupted once a minute passed without it being renewed.
+    look = lookAtCheckpoints({rezult}, look.folders, {}, Now.addSecs(30));
+    QCOMPARE(look.listed, 0);
+    QCOMPARE(statesOf(look.found), QStringList{QStringLiteral("Белова идёт")});
+    look = lookAtCheckpoints({rezult}, look.folders, {}, Now.addSecs(61));
+    QCOMPARE(look.listed, 0);
+    QCOMPARE(statesOf(look.found), QStringList{QStringLiteral("Белова прервана")});
+
+    // A checkpoint added while the folder's time stayed is not looked for...
+    put(rezult, {QStringLiteral("Авдеева"), 0, 300, false, Now.addSecs(61)});
+    setChangeTime(rezult, first);
+    look = lookAtCheckpoints({rezult}, look.folders, {}, Now.addSecs(61));
+    QCOMPARE(look.listed, 0);
+    QCOMPARE(statesOf(look.found), QStringList{QStringLiteral("Белова прервана")});
+    // ...until the system tells that the folder changed.
+    look = lookAtCheckpoints({rezult}, look.folders, {rezult}, Now.addSecs(61));
+    QCOMPARE(look.listed, 1);
+    QCOMPARE(statesOf(look.found), (QStringList{QStringLiteral("Авдеева идёт"), QStringLiteral("Белова прервана")}));
+
+    // A folder whose time of change moved is listed.
+    QVERIFY(QFile::remove(rezult + QLatin1Char('/') + nameOf(checkpointOf({QStringLiteral("Белова"), 0, 125}))));
+    setChangeTime(rezult, second);
+    look = lookAtCheckpoints({rezult}, look.folders, {}, Now.addSecs(61));
+    QCOMPARE(look.listed, 1);
+    QCOMPARE(statesOf(look.found), QStringList{QStringLiteral("Авдеева идёт")});
+
+    // A known checkpoint gone while the folder's time stayed is dropped, and the folder listed next time.
+    look = lookAtCheckpoints({rezult}, look.folders, {}, Now.addSecs(61));
+    QCOMPARE(look.listed, 1); // listed once more at the same time of change
+    QVERIFY(QFile::remove(rezult + QLatin1Char('/') + nameOf(checkpointOf({QStringLiteral("Авдеева"), 0, 300, false, Now.addSecs(61)}))));
+    setChangeTime(rezult, second);
+    look = lookAtCheckpoints({rezult}, look.folders, {}, Now.addSecs(61));
+    QCOMPARE(look.listed, 0);
+    QCOMPARE(look.found.attempts.size(), 0);
+    QCOMPARE(look.found.skipped.size(), 0);
+    look = lookAtCheckpoints({rezult}, look.folders, {}, Now.addSecs(61));
+    QCOMPARE(look.listed, 1);
+}
+
+void TestJournalInProgress::panelListsOnlyFoldersThatChanged()
+{
+    const QString rezult = rezultDir();
+    put(rezult, {QStringLiteral("Белова"), 0, 125});
+    InProgressPanel::setNowForTests(Now);
+    InProgressPanel panel;
+    QSignalSpy refreshed(&panel, &InProgressPanel::refreshed);
+    const auto tick = [&] {
+        refreshed.clear();
+        emit panel.ticker()->timeout();
+        return refreshed.wait(10000);
+    };
+    panel.setFolders({rezult});
+    QVERIFY(refreshed.wait(10000));
+    QCOMPARE(rowsOf(panel.TableInProgress),
+             QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | идёт")});
+    QVERIFY(tick()); // settles
+    const int listed = panel.foldersListed();
+    QVERIFY(listed >= 1);
+
+    QVERIFY(tick());
+    QCOMPARE(panel.foldersListed(), listed);
+    // A minute without the checkpoint renewed: interrupted at the next tick, still unlisted.
+    InProgressPanel::setNowForTests(Now.addSecs(61));
+    QVERIFY(tick());
+    QCOMPARE(rowsOf(panel.TableInProgress),
+             QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | прервана")});
+    QCOMPARE(panel.foldersListed(), listed);
+
+    // Another student begins: the folder changed and is listed.
+    put(rezult, {QStringLiteral("Авдеева"), 0, 300, false, Now.addSecs(61)});
+    QTRY_COMPARE(panel.TableInProgress->model()->rowCount(), 2);
+    QVERIFY(panel.foldersListed() > listed);
+    InProgressPanel::setNowForTests(QDateTime());
 }
 
 QTEST_MAIN(TestJournalInProgress)

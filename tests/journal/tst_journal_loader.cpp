@@ -24,6 +24,9 @@ private slots:
     void everyEntryOfAResultsFolderAccountedFor();
     void journalOrder();
     void changedFolderReadAgainAlone();
+    void readAgainReadsOnlyTheNewFiles();
+    void readAgainTellsWhetherTheJournalChanged_data();
+    void readAgainTellsWhetherTheJournalChanged();
     void progressAndStop();
     void missingFolders();
 
@@ -208,6 +211,181 @@ void TestJournalLoader::changedFolderReadAgainAlone()
     reader.readAgain({path("R")});
     QCOMPARE(reader.journal().attempts.size(), 0);
     QCOMPARE(reader.journal().missingFolders, QStringList{path("R")});
+}
+
+namespace {
+
+quint64 inodeOf(const QString &file)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+// Everything a reader of the journal sees of it, one line each.
+QStringList journalView(const Journal &j, const QStringList &folders)
+{
+    QStringList lines;
+    for (const Attempt &a : j.attempts)
+        lines << a.fam + QStringLiteral(" ") + a.file() + (a.recovered ? QStringLiteral(" восстановлен") : QString());
+    for (const SkippedFile &s : j.skipped)
+        lines << s.path + QStringLiteral(": ") + s.reason;
+    for (const QString &m : j.missingFolders)
+        lines << QStringLiteral("нет папки ") + m;
+    for (const QString &f : folders)
+        lines << QStringLiteral("папка ") + f;
+    lines << QStringLiteral("файлов %1, копий %2").arg(j.filesLooked).arg(j.duplicates);
+    return lines;
+}
+
+} // namespace
+
+void TestJournalLoader::readAgainReadsOnlyTheNewFiles()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    auto result = [&](const QString &fam) { return resultRecord(fam, answersTo(t, {1}, {true})); };
+    auto surnames = [](const Journal &j) {
+        QStringList names;
+        for (const Attempt &a : j.attempts)
+            names.append(a.fam);
+        names.sort();
+        return names;
+    };
+    writeRecord(path("R/a.tst"), result(QStringLiteral("А")));
+    writeRecord(path("R/b.tst"), result(QStringLiteral("Б")));
+    writeFile(path("R/junk.tst"), QByteArray(10, 'x'));
+    writeRecord(path("R/s1/c.tst"), result(QStringLiteral("В")));
+    JournalReader reader;
+    QVERIFY(reader.readAll({{path("R")}, {}}));
+    QCOMPARE(reader.journal().skipped.size(), 1);
+
+    // A file written over in place keeps its name and inode: it is not read
+    // again, and its attempt stays the one read first.
+    const quint64 inode = inodeOf(path("R/a.tst"));
+    writeRecord(path("R/a.tst"), result(QStringLiteral("Я")));
+    QCOMPARE(inodeOf(path("R/a.tst")), inode);
+    writeRecord(path("R/n.tst"), result(QStringLiteral("Н")));
+    QVERIFY(QFile::remove(path("R/b.tst")));
+    QVERIFY(QFile::remove(path("R/junk.tst")));
+    writeRecord(path("R/s2/d.tst"), result(QStringLiteral("Д")));
+    QVERIFY(reader.readAgain({path("R")}));
+    Journal j = reader.journal();
+    QCOMPARE(surnames(j), (QStringList{"А", "В", "Д", "Н"}));
+    QCOMPARE(j.skipped, QList<SkippedFile>{});
+    QCOMPARE(j.filesLooked, 4);
+    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1"), path("R/s2")}));
+
+    // Another file given the same name, as the runner writes (aside, then
+    // renamed): another inode, read again.
+    writeRecord(path("aside.tst"), result(QStringLiteral("Ю")));
+    QVERIFY(::rename(QFile::encodeName(path("aside.tst")).constData(), QFile::encodeName(path("R/a.tst")).constData()) == 0);
+    QVERIFY(reader.readAgain({path("R")}));
+    QCOMPARE(surnames(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
+
+    // A folder said to be written over in place is read whole.
+    writeRecord(path("R/n.tst"), result(QStringLiteral("Э")));
+    QVERIFY(!reader.readAgain({path("R")}));
+    QCOMPARE(surnames(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
+    QVERIFY(reader.readAgain({}, {path("R")}));
+    QCOMPARE(surnames(reader.journal()), (QStringList{"В", "Д", "Э", "Ю"}));
+    QCOMPARE(reader.journal().filesLooked, 4);
+
+    // After all of it the journal is the one a whole reading gives.
+    JournalReader whole;
+    QVERIFY(whole.readAll({{path("R")}, {}}));
+    QCOMPARE(journalView(reader.journal(), reader.folders()), journalView(whole.journal(), whole.folders()));
+}
+
+void TestJournalLoader::readAgainTellsWhetherTheJournalChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("asWholeReading"); // the journal then is the one a whole reading gives
+    QTest::newRow("nothing") << "nothing" << false << true;
+    QTest::newRow("checkpoint written") << "checkpoint written" << false << true;
+    QTest::newRow("checkpoint renewed") << "checkpoint renewed" << false << true;
+    QTest::newRow("checkpoint removed") << "checkpoint removed" << false << true;
+    QTest::newRow("temporary file came and went") << "temporary file came and went" << false << true;
+    // Caught between its first byte and its new name: left for the next reading.
+    QTest::newRow("temporary file being written") << "temporary file being written" << false << false;
+    QTest::newRow("result written") << "result written" << true << true;
+    QTest::newRow("result removed") << "result removed" << true << true;
+    QTest::newRow("file with no result written") << "file with no result written" << true << true;
+    QTest::newRow("unfinished write left behind") << "unfinished write left behind" << true << true;
+    QTest::newRow("broken write left behind") << "broken write left behind" << true << true;
+    QTest::newRow("hidden file written") << "hidden file written" << true << true;
+    QTest::newRow("subfolder made") << "subfolder made" << true << true;
+    QTest::newRow("subfolder removed") << "subfolder removed" << true << true;
+    QTest::newRow("folder taken out") << "folder taken out" << true << true;
+}
+
+void TestJournalLoader::readAgainTellsWhetherTheJournalChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, shown);
+    QFETCH(bool, asWholeReading);
+    // A writer killed long ago left its temporary file: its time of change is old.
+    const auto leftBehind = [](const QString &file) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
+    };
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    auto result = [&](const QString &fam) { return resultRecord(fam, answersTo(t, {1}, {true})); };
+    writeRecord(path("R/a.tst"), result(QStringLiteral("А")));
+    writeFile(path("R/Петров.chk"), "попытка");
+    writeRecord(path("R/s1/b.tst"), result(QStringLiteral("Б")));
+    JournalReader reader;
+    QVERIFY(reader.readAll({{path("R")}, {}}));
+    const QStringList before = journalView(reader.journal(), reader.folders());
+
+    if (change == "checkpoint written") {
+        writeFile(path("R/Сидоров.chk"), "попытка");
+    } else if (change == "checkpoint renewed") {
+        writeFile(path("R/.lab-Cp01aa"), "ответ дан");
+        QVERIFY(QFile::remove(path("R/Петров.chk")));
+        QVERIFY(QFile::rename(path("R/.lab-Cp01aa"), path("R/Петров.chk")));
+    } else if (change == "checkpoint removed") {
+        QVERIFY(QFile::remove(path("R/Петров.chk")));
+    } else if (change == "temporary file came and went") {
+        writeRecord(path("R/.lab-Tm01aa"), result(QStringLiteral("В")));
+        QVERIFY(QFile::remove(path("R/.lab-Tm01aa")));
+    } else if (change == "result written") {
+        writeRecord(path("R/c.tst"), result(QStringLiteral("В")));
+    } else if (change == "result removed") {
+        QVERIFY(QFile::remove(path("R/a.tst")));
+    } else if (change == "file with no result written") {
+        writeFile(path("R/отчёт.txt"), "не результат");
+    } else if (change == "temporary file being written") {
+        writeFile(path("R/.lab-Wg01aa"), bytesOf(result(QStringLiteral("В"))).left(600));
+    } else if (change == "unfinished write left behind") {
+        writeRecord(path("R/.lab-Lf01aa"), result(QStringLiteral("В")));
+        leftBehind(path("R/.lab-Lf01aa"));
+    } else if (change == "broken write left behind") {
+        writeFile(path("R/.lab-Lf02aa"), bytesOf(result(QStringLiteral("В"))).left(600));
+        leftBehind(path("R/.lab-Lf02aa"));
+    } else if (change == "hidden file written") {
+        writeFile(path("R/.заметки"), "не результат");
+    } else if (change == "subfolder made") {
+        QVERIFY(QDir().mkpath(path("R/s2")));
+    } else if (change == "subfolder removed") {
+        QVERIFY(QDir(path("R/s1")).removeRecursively());
+    } else if (change == "folder taken out") {
+        QVERIFY(QDir(path("R")).removeRecursively());
+    } else {
+        QCOMPARE(change, QStringLiteral("nothing"));
+    }
+    QCOMPARE(reader.readAgain({path("R")}), shown);
+    const QStringList after = journalView(reader.journal(), reader.folders());
+    QCOMPARE(after != before, shown);
+    // Whatever was read again, the journal is the one a whole reading gives.
+    JournalReader whole;
+    whole.readAll({{path("R")}, {}});
+    QCOMPARE(after == journalView(whole.journal(), whole.folders()), asWholeReading);
+    if (change == "temporary file being written") { // left behind after all: a later reading takes it
+        leftBehind(path("R/.lab-Wg01aa"));
+        QVERIFY(reader.readAgain({path("R")}));
+        QCOMPARE(journalView(reader.journal(), reader.folders()), journalView(whole.journal(), whole.folders()));
+    }
 }
 
 void TestJournalLoader::journalOrder()

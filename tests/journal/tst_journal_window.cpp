@@ -47,6 +47,8 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <cstdio>
+
 using namespace journal;
 
 class TestJournalWindow : public QObject {
@@ -70,6 +72,8 @@ private slots:
     void resultsWrittenMeanwhileAppear();
     void watcherReadsTheFolderThatChanged_data();
     void watcherReadsTheFolderThatChanged();
+    void checkpointLeavesTheJournalAlone_data();
+    void checkpointLeavesTheJournalAlone();
     void emptyJournalSaysWhereResultsComeFrom();
     void everyColumnWholeAtTheDefaultSize();
     void analysisAndCharts();
@@ -552,6 +556,46 @@ void TestJournalWindow::watcherReadsTheFolderThatChanged()
     QVERIFY(readsAfter(*w, changes));
     QCOMPARE(w->Model->rowCount(), 5);
     QCOMPARE(w->Model->attempt(rowOf(*w, QStringLiteral("Зайцев"))).file(), path("Rezult/9Б/Зайцев_15-00-00.tst"));
+}
+
+void TestJournalWindow::checkpointLeavesTheJournalAlone_data()
+{
+    watcherReadsTheFolderThatChanged_data();
+}
+
+// A student's checkpoint renewed after every answer changes the results
+// folder, yet nothing the journal shows: the table is neither built again
+// nor reset (a selection and a scroll position stay).
+void TestJournalWindow::checkpointLeavesTheJournalAlone()
+{
+    QFETCH(bool, polled);
+    SourceWatcher::setPollEverywhereForTests(polled);
+    const auto w = openWindow();
+    QVERIFY(w);
+    SourceWatcher *watcher = w->watcher();
+    auto changes = [&] {
+        if (polled)
+            emit watcher->ticker()->timeout();
+    };
+    QSignalSpy resets(w->Model, &QAbstractItemModel::modelReset);
+    QSignalSpy changedFolders(watcher, &SourceWatcher::changed);
+
+    // Written aside under a hidden name and renamed over the one before, as the runner writes it.
+    writeFile(path("Rezult/Белова.chk"), QByteArray(2552, '\1'));
+    writeFile(path("Rezult/.lab-Cp01aa"), QByteArray(2552, '\2'));
+    QCOMPARE(std::rename(QFile::encodeName(path("Rezult/.lab-Cp01aa")).constData(),
+                         QFile::encodeName(path("Rezult/Белова.chk")).constData()),
+             0);
+    QVERIFY(readsAfter(*w, changes));
+    QVERIFY(!changedFolders.isEmpty()); // the folder was read again, and found unchanged
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(w->Model->rowCount(), 3);
+
+    writeRecord(path("Rezult/Новикова_13-00-00.tst"),
+                resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
+    QVERIFY(readsAfter(*w, changes));
+    QCOMPARE(w->Model->rowCount(), 4);
+    QVERIFY(!resets.isEmpty());
 }
 
 void TestJournalWindow::emptyJournalSaysWhereResultsComeFrom()
