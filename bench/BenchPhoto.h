@@ -3,6 +3,8 @@
 // What the picture benchmarks share: a photo-like JPEG written on the spot,
 // and the median time of a step over several runs.
 
+#include "BenchMedian.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
@@ -46,13 +48,6 @@ inline void writePhoto(const QString &path, const QSize &size, bool progressive)
         std::fprintf(stderr, "cannot write the photo: %s\n", qPrintable(writer.errorString()));
         std::exit(2);
     }
-}
-
-inline double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
 }
 
 inline double millisecondsSince(const QElapsedTimer &timer)

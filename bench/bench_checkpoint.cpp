@@ -12,6 +12,7 @@
 // interval more than 20 ms from the reference's.
 
 #include "AttemptKeeper.h"
+#include "BenchMedian.h"
 #include "ProgramDir.h"
 #include "RecordFile.h"
 
@@ -47,12 +48,6 @@ public:
 private:
     int m_selected = 1;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 struct Run {
     double medianInterval;

@@ -16,6 +16,7 @@
 // run, so that a machine busy with other work slows both alike.
 
 #include "BenchResults.h"
+#include "BenchMedian.h"
 #include "FileList.h"
 #include "Loader.h"
 #include "Records.h"
@@ -56,13 +57,6 @@ qint64 bareLoop(const std::vector<QByteArray> &paths)
         bytes += n > 0 ? n : 0;
     }
     return bytes;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 template <typename F>

@@ -16,6 +16,7 @@
 // folder and nothing the journal shows: the table is never reset by it.
 
 #include "BenchResults.h"
+#include "BenchMedian.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
 #include "JournalWindow.h"
@@ -52,13 +53,6 @@ constexpr double BlockGoalMs = 200;
 constexpr int IdleSeconds = 10;
 constexpr int LessonSeconds = 10;
 constexpr int AnswerEveryMs = 250; // a class at work: somebody answers every quarter of a second
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 double longest(const std::vector<double> &values)
 {

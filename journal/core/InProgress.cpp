@@ -16,16 +16,6 @@ namespace journal {
 
 namespace {
 
-// Either the checkpoint's own moment (the student's computer) or the file's
-// time of change (the file server) close to now: one clock set wrong does not
-// make a class at work look interrupted.
-bool renewedRecently(const TCheckpoint &cp, const QFileInfo &file, const QDateTime &now)
-{
-    const qint64 ownAge = std::abs(now.toMSecsSinceEpoch() - cp.SavedUtcMs);
-    const qint64 fileAge = std::abs(file.lastModified().msecsTo(now));
-    return std::min(ownAge, fileAge) <= RunningWithinMs;
-}
-
 InProgressAttempt attemptOf(const TCheckpoint &cp, const QFileInfo &file, const QDateTime &now)
 {
     InProgressAttempt a;
@@ -42,7 +32,7 @@ InProgressAttempt attemptOf(const TCheckpoint &cp, const QFileInfo &file, const 
     a.saved = checkpoint::savedLocal(cp);
     if (cp.Abandoned)
         a.state = InProgressAttempt::State::Abandoned;
-    else if (renewedRecently(cp, file, now))
+    else if (checkpoint::renewedRecently(cp, file.lastModified(), now))
         a.state = InProgressAttempt::State::Running;
     else
         a.state = InProgressAttempt::State::Interrupted;

@@ -42,9 +42,6 @@ struct InProgress {
     QList<SkippedFile> skipped;        // damaged, foreign or future-version checkpoints
 };
 
-// A checkpoint renewed this recently counts as an attempt at work.
-constexpr qint64 RunningWithinMs = 60 * 1000;
-
 // Reads the checkpoints lying directly in the folders; subfolders and every
 // other file are not looked at.
 InProgress readInProgress(const QStringList &resultFolders,

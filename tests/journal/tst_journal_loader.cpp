@@ -13,6 +13,20 @@
 
 using namespace journal;
 
+namespace {
+
+// The surnames of the journal's attempts, sorted.
+QStringList surnamesOf(const Journal &j)
+{
+    QStringList names;
+    for (const Attempt &a : j.attempts)
+        names.append(a.fam);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
 class TestJournalLoader : public QObject {
     Q_OBJECT
 private slots:
@@ -179,30 +193,23 @@ void TestJournalLoader::changedFolderReadAgainAlone()
 {
     const TTest t = testRecord(QStringLiteral("Т"), 3);
     auto result = [&](const QString &fam) { return resultRecord(fam, answersTo(t, {1}, {true})); };
-    auto surnames = [](const Journal &j) {
-        QStringList names;
-        for (const Attempt &a : j.attempts)
-            names.append(a.fam);
-        names.sort();
-        return names;
-    };
     writeRecord(path("R/a.tst"), result(QStringLiteral("А")));
     writeRecord(path("R/s1/b.tst"), result(QStringLiteral("Б")));
     JournalReader reader;
     QVERIFY(reader.readAll({{path("R")}, {}}));
-    QCOMPARE(surnames(reader.journal()), (QStringList{"А", "Б"}));
+    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"А", "Б"}));
     QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1")}));
 
     writeRecord(path("R/s1/c.tst"), result(QStringLiteral("В")));
     writeRecord(path("R/late.tst"), result(QStringLiteral("Г"))); // its folder is not said to have changed
     reader.readAgain({path("R/s1")});
-    QCOMPARE(surnames(reader.journal()), (QStringList{"А", "Б", "В"}));
+    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"А", "Б", "В"}));
 
     QVERIFY(QDir(path("R/s1")).removeRecursively());
     writeRecord(path("R/s2/deep/d.tst"), result(QStringLiteral("Д")));
     reader.readAgain({path("R"), path("R/s1")});
     const Journal j = reader.journal();
-    QCOMPARE(surnames(j), (QStringList{"А", "Г", "Д"}));
+    QCOMPARE(surnamesOf(j), (QStringList{"А", "Г", "Д"}));
     QCOMPARE(j.filesLooked, 3);
     QCOMPARE(j.duplicates, 0);
     QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s2"), path("R/s2/deep")}));
@@ -214,6 +221,7 @@ void TestJournalLoader::changedFolderReadAgainAlone()
 }
 
 namespace {
+
 
 quint64 inodeOf(const QString &file)
 {
@@ -243,13 +251,6 @@ void TestJournalLoader::readAgainReadsOnlyTheNewFiles()
 {
     const TTest t = testRecord(QStringLiteral("Т"), 3);
     auto result = [&](const QString &fam) { return resultRecord(fam, answersTo(t, {1}, {true})); };
-    auto surnames = [](const Journal &j) {
-        QStringList names;
-        for (const Attempt &a : j.attempts)
-            names.append(a.fam);
-        names.sort();
-        return names;
-    };
     writeRecord(path("R/a.tst"), result(QStringLiteral("А")));
     writeRecord(path("R/b.tst"), result(QStringLiteral("Б")));
     writeFile(path("R/junk.tst"), QByteArray(10, 'x'));
@@ -269,7 +270,7 @@ void TestJournalLoader::readAgainReadsOnlyTheNewFiles()
     writeRecord(path("R/s2/d.tst"), result(QStringLiteral("Д")));
     QVERIFY(reader.readAgain({path("R")}));
     Journal j = reader.journal();
-    QCOMPARE(surnames(j), (QStringList{"А", "В", "Д", "Н"}));
+    QCOMPARE(surnamesOf(j), (QStringList{"А", "В", "Д", "Н"}));
     QCOMPARE(j.skipped, QList<SkippedFile>{});
     QCOMPARE(j.filesLooked, 4);
     QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1"), path("R/s2")}));
@@ -279,14 +280,14 @@ void TestJournalLoader::readAgainReadsOnlyTheNewFiles()
     writeRecord(path("aside.tst"), result(QStringLiteral("Ю")));
     QVERIFY(::rename(QFile::encodeName(path("aside.tst")).constData(), QFile::encodeName(path("R/a.tst")).constData()) == 0);
     QVERIFY(reader.readAgain({path("R")}));
-    QCOMPARE(surnames(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
+    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
 
     // A folder said to be written over in place is read whole.
     writeRecord(path("R/n.tst"), result(QStringLiteral("Э")));
     QVERIFY(!reader.readAgain({path("R")}));
-    QCOMPARE(surnames(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
+    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
     QVERIFY(reader.readAgain({}, {path("R")}));
-    QCOMPARE(surnames(reader.journal()), (QStringList{"В", "Д", "Э", "Ю"}));
+    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Э", "Ю"}));
     QCOMPARE(reader.journal().filesLooked, 4);
 
     // After all of it the journal is the one a whole reading gives.
