@@ -44,6 +44,8 @@ using namespace journal;
 
 namespace {
 
+qint64 readChangesEveryMs = 1000;
+
 // Runs on a worker thread: every folder, or the folders that changed.
 template <typename Loaded>
 void readInBackground(QPromise<Loaded> &promise, JournalReader *reader, const Sources &sources,
@@ -95,6 +97,8 @@ JournalWindow::JournalWindow(QWidget *parent)
     });
     connect(&m_load, &QFutureWatcher<Loaded>::finished, this, &JournalWindow::loadFinished);
     connect(m_watcher, &SourceWatcher::changed, this, &JournalWindow::reloadFolders);
+    m_readChangesSoon.setSingleShot(true);
+    connect(&m_readChangesSoon, &QTimer::timeout, this, &JournalWindow::readChangesSoon);
     connect(Model, &JournalModel::testChosen, this, [this](const QByteArray &record, const QByteArray &test) {
         m_settings.setChoice(record, test);
         m_settings.sync();
@@ -301,7 +305,32 @@ void JournalWindow::reload()
 void JournalWindow::reloadFolders(const QStringList &folders)
 {
     m_changedFolders.append(folders);
-    if (!m_load.isRunning())
+    readChangesSoon();
+}
+
+void JournalWindow::setReadChangesEveryForTests(qint64 ms)
+{
+    readChangesEveryMs = ms;
+}
+
+// During a lesson every answer renews a checkpoint in a results folder: the
+// changed folders are read again at most once a second, the changes of that
+// second together.
+void JournalWindow::readChangesSoon()
+{
+    if (m_load.isRunning() || m_readChangesSoon.isActive() || m_changedFolders.isEmpty())
+        return;
+    const qint64 since = m_changesRead.isValid() ? m_changesRead.elapsed() : readChangesEveryMs;
+    if (since >= readChangesEveryMs)
+        startReading(false);
+    else
+        m_readChangesSoon.start(int(readChangesEveryMs - since));
+}
+
+void JournalWindow::readChangesNow()
+{
+    m_readChangesSoon.stop();
+    if (!m_load.isRunning() && !m_changedFolders.isEmpty())
         startReading(false);
 }
 
@@ -319,6 +348,7 @@ void JournalWindow::startReading(bool whole)
     } else {
         changed = std::exchange(m_changedFolders, {});
         changed.removeDuplicates();
+        m_changesRead.start();
     }
     m_load.setFuture(QtConcurrent::run(readInBackground<Loaded>, &m_reader, sources(), changed, rewritten));
 }
@@ -337,7 +367,7 @@ void JournalWindow::loadFinished()
         return;
     }
     if (!m_changedFolders.isEmpty()) {
-        startReading(false);
+        readChangesSoon();
         return;
     }
     ProgressLoad->hide();

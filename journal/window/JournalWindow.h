@@ -6,7 +6,9 @@
 #include "SortKeys.h"
 
 #include <QFutureWatcher>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
 class AnalysisPanel;
 class AttemptDialog;
@@ -46,6 +48,11 @@ public:
     void reload();
     // Reads again only the folders that changed; while a reading runs, after it.
     void reloadFolders(const QStringList &folders);
+    // The folders that changed are read at most this often (1 s); tests set 0
+    // to have each change read at once.
+    static void setReadChangesEveryForTests(qint64 ms);
+    // Reads the changed folders now, not waiting for the second to pass.
+    void readChangesNow();
     void addFolder(bool results);
     void removeFolder(bool results, const QString &folder);
     void setGrades(const journal::Grades &grades);
@@ -100,6 +107,7 @@ private:
         bool changed = false; // false: nothing shown changed, the journal shown stays
     };
     void startReading(bool whole);
+    void readChangesSoon();
 
     void buildControls();
     void buildToolBar();
@@ -127,7 +135,9 @@ private:
     QStringList m_addedTests;
     QFutureWatcher<Loaded> m_load;
     bool m_reloadPending = false;
-    QStringList m_changedFolders;  // changed while a reading ran
+    QStringList m_changedFolders;  // changed while a reading ran, or within a second of the last
+    QTimer m_readChangesSoon;
+    QElapsedTimer m_changesRead;   // since the changed folders were last read
     journal::JournalReader m_reader; // used by one reading at a time, off the window's thread
     SourceWatcher *m_watcher;
     QByteArray m_filterTestKey; // the test filtered by, kept across readings

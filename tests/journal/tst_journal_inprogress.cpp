@@ -126,6 +126,7 @@ void TestJournalInProgress::initTestCase()
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
     QStandardPaths::setTestModeEnabled(true);
     Ticker::setManualForTests(true);
+    JournalWindow::setReadChangesEveryForTests(0); // each change read at once
 }
 
 void TestJournalInProgress::init()

@@ -94,6 +94,7 @@ void TestJournalIntegration::initTestCase()
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
     QStandardPaths::setTestModeEnabled(true);
     Ticker::setManualForTests(true);
+    JournalWindow::setReadChangesEveryForTests(0); // each change read at once
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     Printing::setTestMode(true);

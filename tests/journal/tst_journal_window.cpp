@@ -39,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -74,6 +75,7 @@ private slots:
     void watcherReadsTheFolderThatChanged();
     void checkpointLeavesTheJournalAlone_data();
     void checkpointLeavesTheJournalAlone();
+    void changesReadAtMostOnceAnInterval();
     void emptyJournalSaysWhereResultsComeFrom();
     void everyColumnWholeAtTheDefaultSize();
     void analysisAndCharts();
@@ -94,6 +96,7 @@ void TestJournalWindow::initTestCase()
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
     QStandardPaths::setTestModeEnabled(true);
     Ticker::setManualForTests(true);
+    JournalWindow::setReadChangesEveryForTests(0); // each change read at once
 }
 
 void TestJournalWindow::init()
@@ -596,6 +599,42 @@ void TestJournalWindow::checkpointLeavesTheJournalAlone()
     QVERIFY(readsAfter(*w, changes));
     QCOMPARE(w->Model->rowCount(), 4);
     QVERIFY(!resets.isEmpty());
+}
+
+// Changes that follow one another within the interval are read together,
+// once the interval has passed: a lesson's checkpoints cost one reading a
+// second, not one each.
+void TestJournalWindow::changesReadAtMostOnceAnInterval()
+{
+    JournalWindow::setReadChangesEveryForTests(60 * 60 * 1000);
+    const auto restore = qScopeGuard([] { JournalWindow::setReadChangesEveryForTests(0); });
+    const auto w = openWindow();
+    QVERIFY(w);
+    QSignalSpy changedFolders(w->watcher(), &SourceWatcher::changed);
+    const auto add = [&](const QString &fam) {
+        writeRecord(path("Rezult/%1_13-00-00.tst").arg(fam),
+                    resultRecord(fam, answersTo(physics(), {4}, {true})));
+    };
+
+    add(QStringLiteral("Новикова")); // the first change after the opening is read at once
+    QVERIFY(readsAfter(*w, [] {}));
+    QCOMPARE(w->Model->rowCount(), 4);
+
+    QSignalSpy loaded(w.get(), &JournalWindow::journalLoaded);
+    changedFolders.clear();
+    add(QStringLiteral("Осипова"));
+    QVERIFY(changedFolders.wait(30000));
+    add(QStringLiteral("Павлова"));
+    QVERIFY(changedFolders.wait(30000));
+    QCoreApplication::processEvents();
+    QVERIFY(w->isLoading()); // waiting for the interval to pass
+    QCOMPARE(loaded.size(), 0);
+    QCOMPARE(w->Model->rowCount(), 4);
+
+    w->readChangesNow(); // as when the interval has passed
+    QVERIFY(loaded.wait(30000));
+    QCOMPARE(w->Model->rowCount(), 6);
+    QCOMPARE(loaded.size(), 1); // both in one reading
 }
 
 void TestJournalWindow::emptyJournalSaysWhereResultsComeFrom()
