@@ -1,5 +1,6 @@
 #include "InProgressPanel.h"
 
+#include "AtMostEvery.h"
 #include "Ticker.h"
 
 #include <QAbstractTableModel>
@@ -98,11 +99,7 @@ InProgressPanel::InProgressPanel(QWidget *parent)
 
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &InProgressPanel::folderChanged);
     connect(m_ticker, &Ticker::timeout, this, &InProgressPanel::refresh);
-    m_changeLook.setSingleShot(true);
-    connect(&m_changeLook, &QTimer::timeout, this, [this] {
-        m_sinceChangeLook.start();
-        refresh();
-    });
+    m_changeLook = new AtMostEvery(ChangedFolderInterval, [this] { refresh(); }, this);
     connect(&m_reading, &QFutureWatcher<journal::CheckpointLook>::finished, this,
             &InProgressPanel::readFinished);
     m_ticker->start();
@@ -135,15 +132,7 @@ void InProgressPanel::setNowForTests(const QDateTime &now)
 void InProgressPanel::folderChanged(const QString &folder)
 {
     m_relist.insert(folder);
-    if (m_changeLook.isActive())
-        return; // looked at with the changes before it
-    const qint64 since = m_sinceChangeLook.isValid() ? m_sinceChangeLook.elapsed() : ChangedFolderInterval;
-    if (since < ChangedFolderInterval) {
-        m_changeLook.start(int(ChangedFolderInterval - since));
-        return;
-    }
-    m_sinceChangeLook.start();
-    refresh();
+    m_changeLook->request();
 }
 
 void InProgressPanel::refresh()

@@ -2,12 +2,11 @@
 
 #include "InProgress.h"
 
-#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
-#include <QTimer>
 #include <QWidget>
 
+class AtMostEvery;
 class QLabel;
 class QTableView;
 class Ticker;
@@ -62,6 +61,5 @@ private:
     Ticker *m_ticker;
     QFutureWatcher<journal::CheckpointLook> m_reading;
     bool m_again = false;
-    QElapsedTimer m_sinceChangeLook; // since a look for a folder the system told changed
-    QTimer m_changeLook;             // the next such look, when one came too soon
+    AtMostEvery *m_changeLook; // a look for the folders the system told changed
 };

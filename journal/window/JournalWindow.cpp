@@ -9,6 +9,7 @@
 #include "ExportPlace.h"
 #include "FileDialog.h"
 #include "GradesDialog.h"
+#include "AtMostEvery.h"
 #include "HelpWindow.h"
 #include "InProgressPanel.h"
 #include "JournalFilter.h"
@@ -84,6 +85,12 @@ QString shownPath(const QString &path)
 JournalWindow::JournalWindow(QWidget *parent)
     : QMainWindow(parent), m_watcher(new SourceWatcher(this))
 {
+    // During a lesson every answer renews a checkpoint in a results folder:
+    // the folders that changed are read again at most once a second.
+    m_readChanges = new AtMostEvery(readChangesEveryMs, [this] {
+        if (!m_load.isRunning() && !m_changedFolders.isEmpty())
+            startReading(false);
+    }, this);
     m_addedResults = m_settings.resultFolders();
     m_addedTests = m_settings.testFolders();
     buildControls();
@@ -97,8 +104,7 @@ JournalWindow::JournalWindow(QWidget *parent)
     });
     connect(&m_load, &QFutureWatcher<Loaded>::finished, this, &JournalWindow::loadFinished);
     connect(m_watcher, &SourceWatcher::changed, this, &JournalWindow::reloadFolders);
-    m_readChangesSoon.setSingleShot(true);
-    connect(&m_readChangesSoon, &QTimer::timeout, this, &JournalWindow::readChangesSoon);
+
     connect(Model, &JournalModel::testChosen, this, [this](const QByteArray &record, const QByteArray &test) {
         m_settings.setChoice(record, test);
         m_settings.sync();
@@ -305,7 +311,7 @@ void JournalWindow::reload()
 void JournalWindow::reloadFolders(const QStringList &folders)
 {
     m_changedFolders.append(folders);
-    readChangesSoon();
+    m_readChanges->request();
 }
 
 void JournalWindow::setReadChangesEveryForTests(qint64 ms)
@@ -313,25 +319,9 @@ void JournalWindow::setReadChangesEveryForTests(qint64 ms)
     readChangesEveryMs = ms;
 }
 
-// During a lesson every answer renews a checkpoint in a results folder: the
-// changed folders are read again at most once a second, the changes of that
-// second together.
-void JournalWindow::readChangesSoon()
-{
-    if (m_load.isRunning() || m_readChangesSoon.isActive() || m_changedFolders.isEmpty())
-        return;
-    const qint64 since = m_changesRead.isValid() ? m_changesRead.elapsed() : readChangesEveryMs;
-    if (since >= readChangesEveryMs)
-        startReading(false);
-    else
-        m_readChangesSoon.start(int(readChangesEveryMs - since));
-}
-
 void JournalWindow::readChangesNow()
 {
-    m_readChangesSoon.stop();
-    if (!m_load.isRunning() && !m_changedFolders.isEmpty())
-        startReading(false);
+    m_readChanges->runNow();
 }
 
 void JournalWindow::startReading(bool whole)
@@ -348,7 +338,6 @@ void JournalWindow::startReading(bool whole)
     } else {
         changed = std::exchange(m_changedFolders, {});
         changed.removeDuplicates();
-        m_changesRead.start();
     }
     m_load.setFuture(QtConcurrent::run(readInBackground<Loaded>, &m_reader, sources(), changed, rewritten));
 }
@@ -367,7 +356,7 @@ void JournalWindow::loadFinished()
         return;
     }
     if (!m_changedFolders.isEmpty()) {
-        readChangesSoon();
+        m_readChanges->request();
         return;
     }
     ProgressLoad->hide();

@@ -6,11 +6,10 @@
 #include "SortKeys.h"
 
 #include <QFutureWatcher>
-#include <QElapsedTimer>
 #include <QMainWindow>
-#include <QTimer>
 
 class AnalysisPanel;
+class AtMostEvery;
 class AttemptDialog;
 class ChartsPanel;
 class InProgressPanel;
@@ -107,7 +106,6 @@ private:
         bool changed = false; // false: nothing shown changed, the journal shown stays
     };
     void startReading(bool whole);
-    void readChangesSoon();
 
     void buildControls();
     void buildToolBar();
@@ -136,8 +134,7 @@ private:
     QFutureWatcher<Loaded> m_load;
     bool m_reloadPending = false;
     QStringList m_changedFolders;  // changed while a reading ran, or within a second of the last
-    QTimer m_readChangesSoon;
-    QElapsedTimer m_changesRead;   // since the changed folders were last read
+    AtMostEvery *m_readChanges;
     journal::JournalReader m_reader; // used by one reading at a time, off the window's thread
     SourceWatcher *m_watcher;
     QByteArray m_filterTestKey; // the test filtered by, kept across readings
