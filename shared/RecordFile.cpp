@@ -373,6 +373,27 @@ void readTest(const QString &path, TTest &test)
     test = buffer;
 }
 
+namespace {
+
+// Where a save through `chosen` lands. A test reached through a symbolic link
+// is changed where it lies, and the link stays: the file it points to is the
+// one everybody else opens. A link to a file not there (yet) leads to where
+// that file is to be: the link is never replaced by a file of its own.
+QString savedPlace(const QString &chosen)
+{
+    QString path = chosen;
+    constexpr int MostLinks = 40; // as the system follows
+    for (int followed = 0; QFileInfo(path).isSymLink(); ++followed) {
+        if (followed == MostLinks)
+            throw FileError::fromErrno(ELOOP, chosen);
+        path = QFileInfo(path).symLinkTarget();
+    }
+    const QString canonical = QFileInfo(path).canonicalFilePath(); // links among the folders too
+    return canonical.isEmpty() ? path : canonical;
+}
+
+} // namespace
+
 void replaceFile(const QString &chosen, const QByteArray &bytes)
 {
     replaceFileWith(chosen, [&](const ByteSink &sink) { sink(bytes); });
@@ -380,10 +401,7 @@ void replaceFile(const QString &chosen, const QByteArray &bytes)
 
 void replaceFileWith(const QString &chosen, const std::function<void(const ByteSink &)> &produce)
 {
-    // A test reached through a symbolic link is changed where it lies, and the
-    // link stays: the file it points to is the one everybody else opens.
-    const QString canonical = QFileInfo(chosen).canonicalFilePath();
-    const QString path = canonical.isEmpty() ? chosen : canonical;
+    const QString path = savedPlace(chosen);
     checkFolder(path);
     checkReplaceable(path);
     struct stat st {};

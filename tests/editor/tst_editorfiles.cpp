@@ -307,6 +307,34 @@ void TestEditorFiles::savingOverASymbolicLinkKeepsTheLink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(shared).size(), qint64(sizeof(TTest)));
     QCOMPARE(fileBytes(link), fileBytes(shared));
+
+    // The shared copy was deleted: the save puts it back where the link leads.
+    QVERIFY(QFile::remove(shared));
+    FileDialog::setNextFileName(link);
+    QVERIFY(e.model.N1Click());
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList{Saved});
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(shared).size(), qint64(sizeof(TTest)));
+
+    // It leads into a folder that is not there (a share not connected): an
+    // error, and the link stays as it was, no file put in its place.
+    const QString away = e.testPath("away.tst");
+    QVERIFY(QFile::link(e.dir.path() + "/нет такой папки/общий.tst", away));
+    FileDialog::setNextFileName(away);
+    QVERIFY(!e.model.N1Click());
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QVERIFY(QFileInfo(away).isSymLink());
+    QVERIFY(!QFileInfo::exists(away));
+
+    // Two links that lead to each other: an error, both stay links.
+    const QString first = e.testPath("first.tst");
+    const QString second = e.testPath("second.tst");
+    QVERIFY(QFile::link(second, first));
+    QVERIFY(QFile::link(first, second));
+    FileDialog::setNextFileName(first);
+    QVERIFY(!e.model.N1Click());
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QVERIFY(QFileInfo(first).isSymLink() && QFileInfo(second).isSymLink());
 }
 
 // A disk that fills during the save (here a file-size limit): the error box,
