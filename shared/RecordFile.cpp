@@ -38,6 +38,12 @@ QString FileError::message() const
                               "разрешить запись в эту папку")
             .arg(QFileInfo(m_path).fileName(), QDir::toNativeSeparators(
                                                    QFileInfo(m_path).absolutePath()));
+    case Cause::OwnedByAnother:
+        return QStringLiteral("Файл «%1» не сохранён: в папке «%2» файл может заменить только тот, "
+                              "кто его создал, а этот файл создан другим пользователем. Прежний файл "
+                              "остался без изменений. Сохраните тест под другим именем")
+            .arg(QFileInfo(m_path).fileName(), QDir::toNativeSeparators(
+                                                   QFileInfo(m_path).absolutePath()));
     case Cause::Other:
         break;
     }
@@ -417,7 +423,7 @@ void replaceFileWith(const QString &chosen, const std::function<void(const ByteS
         struct stat folder {};
         if ((err == EPERM || err == EACCES) && exists
             && ::stat(native(temp.folder()).constData(), &folder) == 0 && (folder.st_mode & S_ISVTX))
-            throw FileError(FileError::Cause::FolderNotWritable, err, path);
+            throw FileError(FileError::Cause::OwnedByAnother, err, path);
         temp.fail(err);
     }
     temp.give();

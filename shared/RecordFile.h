@@ -20,6 +20,8 @@ public:
         ReadBeyondEnd,
         // The folder refuses the temporary file that replacing a file needs.
         FolderNotWritable,
+        // The folder (sticky: mode 1777) lets only its owner replace the file.
+        OwnedByAnother,
         Other
     };
 

@@ -100,6 +100,9 @@ QString causeText(const FileError &error)
     case FileError::Cause::FolderNotWritable:
         return QStringLiteral("в этой папке нельзя создавать файлы, а без временного файла "
                               "запись небезопасна; прежний файл не изменён");
+    case FileError::Cause::OwnedByAnother:
+        return QStringLiteral("в этой папке файл может заменить только тот, кто его создал, а этот "
+                              "файл создан другим пользователем; прежний файл не изменён");
     case FileError::Cause::Other:
         break;
     }

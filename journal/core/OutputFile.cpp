@@ -46,6 +46,9 @@ QString writeOutputFileWith(const QString &path, const std::function<void(const 
             [[fallthrough]];
         case FileError::Cause::FolderNotWritable:
             return QStringLiteral("нет прав на запись в папку %1").arg(folder);
+        case FileError::Cause::OwnedByAnother:
+            return QStringLiteral("файл создан другим пользователем, а в папке %1 его может заменить "
+                                  "только он сам").arg(folder);
         default:
             return QStringLiteral("запись не удалась: диск полон или недоступен");
         }

@@ -281,15 +281,18 @@ void TestRecordFile::folderRefusingTheTemporaryFile_data()
 {
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<bool>("folderWritable");
-    QTest::newRow("folder refuses new files") << 0755 << false;
-    QTest::newRow("folder takes new files") << 0777 << true;
-    QTest::newRow("folder keeps each user's files (sticky)") << 01777 << false;
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("folder refuses new files") << 0755 << false << "нельзя создавать файлы";
+    QTest::newRow("folder takes new files") << 0777 << true << "";
+    QTest::newRow("folder keeps each user's files (sticky)")
+        << 01777 << false << "файл может заменить только тот, кто его создал";
 }
 
 void TestRecordFile::folderRefusingTheTemporaryFile()
 {
     QFETCH(int, folderMode);
     QFETCH(bool, folderWritable);
+    QFETCH(QString, refusal);
     if (::geteuid() != 0)
         QSKIP("changing to another user needs root (CI runs as root)");
 
@@ -316,8 +319,7 @@ void TestRecordFile::folderRefusingTheTemporaryFile()
         QCOMPARE(fileBytes(test), QByteArray(sizeof(TTest), '\x07'));
     } else {
         QCOMPARE(writer.exitCode(), 1);
-        QVERIFY2(said.startsWith("Файл «Физика.tst» не сохранён: в папке «" + folder
-                                 + "» нельзя создавать файлы"),
+        QVERIFY2(said.startsWith("Файл «Физика.tst» не сохранён: в папке «" + folder + "» " + refusal),
                  qPrintable(said));
         QVERIFY(said.contains("Прежний файл остался без изменений"));
         QCOMPARE(fileBytes(test), QByteArray("old test"));
