@@ -147,7 +147,7 @@ bool addResult(const QString &folder, int n)
 // results folder, and nothing the journal shows.
 bool renewCheckpoint(const QString &folder, int answer)
 {
-    const QByteArray bytes(2552, char(answer));
+    const QByteArray bytes(3728, char(answer));
     const QString hidden = folder + QStringLiteral("/.lab-bench1");
     return benchresults::writeFile(hidden, bytes.constData(), bytes.size())
         && std::rename(QFile::encodeName(hidden).constData(),

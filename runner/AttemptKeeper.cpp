@@ -2,37 +2,73 @@
 
 #include "Continuation.h"
 #include "DateTimeValue.h"
+#include "RecordFile.h"
 
 #include <QFile>
 #include <QSysInfo>
 
+#include <cerrno>
 #include <cstring>
+#include <pwd.h>
+#include <unistd.h>
 
 AttemptKeeper::AttemptKeeper(const Attempt &attempt, const Student &student,
                              const QString &testFile, const QString &rezultDir,
                              const std::optional<TCheckpoint> &continued,
                              CheckpointWriter::WriteFunction write, QObject *parent)
     : QObject(parent), m_attempt(attempt), m_student(student), m_testFile(testFile),
-      m_testDigest(checkpoint::testDigest(attempt.test())),
-      m_computer(QSysInfo::machineHostName()),
+      m_rezultDir(rezultDir), m_testDigest(checkpoint::testDigest(attempt.test())),
+      m_computer(QSysInfo::machineHostName()), m_account(accountName()),
       m_started(toDateTimeValue(QDateTime::currentDateTime())),
-      m_writer(rezultDir + QLatin1Char('/')
-                   + checkpoint::fileName(student.fam, student.name, student.otch, m_testDigest),
-               std::move(write))
+      m_write(write ? std::move(write) : CheckpointWriter::WriteFunction(&replaceFile)),
+      m_injected(bool(write)),
+      m_writer(QString(), [this](const QString &, const QByteArray &bytes) { this->write(bytes); })
 {
+    TCheckpoint identity = zeroRecord<TCheckpoint>();
     if (continued) {
         m_started = continued->Started;
         m_interrupted = continued->Saved;
         m_continuations = continued->Continuations + 1;
         m_serial = continued->Serial;
+        identity = *continued;
+        m_named = true;
+    } else {
+        checkpoint::drawAttemptId(identity);
     }
+    std::memcpy(m_attemptId, identity.AttemptId, AttemptIdSize);
+    identity.Fam.assign(student.fam);
+    identity.Name.assign(student.name);
+    identity.Otch.assign(student.otch);
+    std::memcpy(identity.TestDigest, m_testDigest.constData(), CheckpointDigestSize);
+    m_path = rezultDir + QLatin1Char('/') + checkpoint::fileName(identity);
     connect(&m_writer, &CheckpointWriter::written, this, &AttemptKeeper::written);
+}
+
+QString AttemptKeeper::path() const
+{
+    std::lock_guard lock(m_nameMutex);
+    return m_path;
+}
+
+QString AttemptKeeper::accountName()
+{
+    const uid_t uid = ::getuid();
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? size : 16384, '\0');
+    passwd entry {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), std::size_t(buffer.size()), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
 TCheckpoint AttemptKeeper::snapshot(const QDateTime &now) const
 {
-    TCheckpoint cp;
-    std::memset(&cp, 0, sizeof cp);
+    TCheckpoint cp = zeroRecord<TCheckpoint>();
+    {
+        std::lock_guard lock(m_nameMutex);
+        std::memcpy(cp.AttemptId, m_attemptId, AttemptIdSize);
+    }
     cp.Serial = m_serial;
     cp.Fam.assign(m_student.fam);
     cp.Name.assign(m_student.name);
@@ -40,6 +76,8 @@ TCheckpoint AttemptKeeper::snapshot(const QDateTime &now) const
     cp.TestFile.assign(m_testFile);
     cp.NameTest = m_attempt.test().NameTest;
     cp.Computer.assign(m_computer);
+    cp.Account.assign(m_account);
+    cp.State = AttemptState::Running;
     std::memcpy(cp.TestDigest, m_testDigest.constData(), CheckpointDigestSize);
     cp.Kol = m_attempt.test().Kol;
     cp.KolMin = m_attempt.test().KolMin;
@@ -51,7 +89,9 @@ TCheckpoint AttemptKeeper::snapshot(const QDateTime &now) const
         cp.Poryadok[p - 1] = m_attempt.poryadok(p);
     for (int p = 1; p <= cp.DanoOtvetov; ++p)
         cp.Otvety[p - 1] = m_attempt.rezult().otvet(p);
-    cp.ClockSeconds = m_attempt.clockSeconds();
+    // The clock goes on past the limit until a move is refused; the time left
+    // is nothing either way.
+    cp.ClockSeconds = std::min(m_attempt.clockSeconds(), qint64(cp.KolMin) * 60);
     cp.Started = m_started;
     cp.Saved = toDateTimeValue(now);
     cp.SavedUtcMs = now.toMSecsSinceEpoch();
@@ -59,9 +99,37 @@ TCheckpoint AttemptKeeper::snapshot(const QDateTime &now) const
     return cp;
 }
 
+void AttemptKeeper::write(const QByteArray &bytes)
+{
+    std::unique_lock lock(m_nameMutex);
+    if (m_named) {
+        const QString path = m_path;
+        lock.unlock();
+        m_write(path, bytes);
+        return;
+    }
+    TCheckpoint cp;
+    std::memcpy(&cp, bytes.constData(), sizeof cp);
+    constexpr int Tries = 8;
+    for (int i = 0; i < Tries; ++i) {
+        const QString path = m_rezultDir + QLatin1Char('/') + checkpoint::fileName(cp);
+        const bool placed = m_injected ? (m_write(path, checkpoint::encode(cp)), true)
+                                       : createFileAs(path, checkpoint::encode(cp));
+        if (placed) {
+            m_path = path;
+            m_named = true;
+            return;
+        }
+        // Somebody put a file under this attempt's name: it is left alone.
+        checkpoint::drawAttemptId(cp);
+        std::memcpy(m_attemptId, cp.AttemptId, AttemptIdSize);
+    }
+    throw FileError::fromErrno(EEXIST, m_path);
+}
+
 void AttemptKeeper::save()
 {
-    if (m_finished)
+    if (m_ended)
         return;
     ++m_serial;
     m_writer.submit(m_serial, checkpoint::encode(snapshot()));
@@ -73,19 +141,31 @@ void AttemptKeeper::ticked()
         save();
 }
 
-void AttemptKeeper::finish(bool resultsOnDisk)
+void AttemptKeeper::end(const TRezult &rezult)
 {
-    if (m_finished)
+    if (m_ended)
         return;
-    if (resultsOnDisk) {
-        m_writer.stop();
-        QFile::remove(path());
-    } else {
-        save();
-        m_writer.flush();
-        m_writer.stop();
+    m_writer.stop();
+    m_ended = true;
+    TCheckpoint cp = snapshot();
+    cp.Serial = ++m_serial;
+    cp.State = AttemptState::Ended;
+    cp.Rezult = rezult;
+    try {
+        write(checkpoint::encode(cp));
+    } catch (const FileError &) {
+        // The checkpoint of the running attempt stays; the results file,
+        // written next, is what counts.
     }
-    m_finished = true;
+}
+
+void AttemptKeeper::recorded()
+{
+    m_writer.stop();
+    m_ended = true;
+    std::lock_guard lock(m_nameMutex);
+    if (m_named)
+        QFile::remove(m_path);
 }
 
 QString AttemptKeeper::reportLine() const

@@ -7,11 +7,13 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <mutex>
 #include <optional>
 
 // Keeps the attempt in its checkpoint while it runs: after every move and
-// every 15 seconds of the clock, written off the window's thread, and removed
-// once the results file is on disk.
+// every 15 seconds of the clock, written off the window's thread. The end is
+// kept too, before the results file is written: an ended attempt is never
+// offered again, and its record is written later if the program dies first.
 class AttemptKeeper : public QObject {
     Q_OBJECT
 public:
@@ -24,20 +26,24 @@ public:
     };
 
     // The attempt's test must be loaded. continued is the checkpoint the
-    // attempt was taken up from, if any.
+    // attempt was taken up from, if any; a new attempt draws an identifier of
+    // its own, and its file takes a name nobody holds.
     AttemptKeeper(const Attempt &attempt, const Student &student, const QString &testFile,
                   const QString &rezultDir, const std::optional<TCheckpoint> &continued,
                   CheckpointWriter::WriteFunction write = {}, QObject *parent = nullptr);
 
-    const QString &path() const { return m_writer.path(); }
+    QString path() const;
     // The checkpoint as the attempt stands now.
     TCheckpoint snapshot(const QDateTime &now = QDateTime::currentDateTime()) const;
 
     void save();
     void ticked(); // a tick of the clock: saves on every 15th second
-    // The end: with the results file on disk the checkpoint goes; without it
-    // the latest state stays, so that nothing answered is lost.
-    void finish(bool resultsOnDisk);
+    // The student ended the test: the checkpoint turns into the ended attempt
+    // with the result record to be written (its percentage filled in), on
+    // disk before this returns. Nothing is kept after it but by recorded().
+    void end(const TRezult &rezult);
+    // The results file is on disk: the checkpoint goes.
+    void recorded();
     void flush() { m_writer.flush(); }
     CheckpointWriter &writer() { return m_writer; }
 
@@ -45,23 +51,37 @@ public:
     // an attempt that was never interrupted.
     QString reportLine() const;
 
+    // The name of the account the program runs under.
+    static QString accountName();
+
 signals:
     // The first failed write, with the error's text; told once.
     void failed(const QString &text);
 
 private:
     void written(quint64 serial, const QString &error);
+    // On the writer's thread: the first write of a new attempt takes a name
+    // nobody holds, drawing another identifier while its name is taken.
+    void write(const QByteArray &bytes);
 
     const Attempt &m_attempt;
     Student m_student;
     QString m_testFile;
+    QString m_rezultDir;
     QByteArray m_testDigest;
     QString m_computer;
+    QString m_account;
     double m_started;
     double m_interrupted = 0;
     int m_continuations = 0;
     quint64 m_serial = 0;
     bool m_failureTold = false;
-    bool m_finished = false;
+    bool m_ended = false;
+    CheckpointWriter::WriteFunction m_write; // replaces a file whole
+    bool m_injected = false;                 // a test's or a benchmark's folder
+    mutable std::mutex m_nameMutex;          // the identifier and its file, for both threads
+    std::uint8_t m_attemptId[AttemptIdSize];
+    QString m_path;
+    bool m_named = false;                    // the file has its name
     CheckpointWriter m_writer;
 };

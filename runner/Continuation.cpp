@@ -1,11 +1,15 @@
 #include "Continuation.h"
 
 #include "DateTimeValue.h"
+#include "FileNames.h"
 #include "RecordFile.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace continuation {
@@ -46,23 +50,68 @@ Found find(const QString &rezultDir, const QString &fam, const QString &name,
     } catch (const FileError &) {
         return found; // the testing window tells what is wrong with the file
     }
-    const QByteArray digest = checkpoint::testDigest(test);
-    const QString path =
-        rezultDir + QLatin1Char('/') + checkpoint::fileName(fam, name, otch, digest);
-    if (!QFileInfo::exists(path))
+    const QString prefix = checkpoint::namePrefix(fam, name, otch, checkpoint::testDigest(test));
+    const QDir dir(rezultDir);
+    // Every attempt of these names at this test: the names are compared as
+    // they are, since the surname may hold what a pattern would take as one.
+    const QStringList names = dir.entryList({QLatin1Char('*') + checkpoint::Extension},
+                                            QDir::Files | QDir::System);
+    for (const QString &file : names) {
+        if (!file.startsWith(prefix))
+            continue;
+        const QString path = dir.filePath(file);
+        const checkpoint::Read read = checkpoint::readFile(path);
+        if (read.status != checkpoint::Status::Ok || !checkpoint::disagreement(read.cp, test).isEmpty())
+            continue;
+        switch (read.cp.State) {
+        case AttemptState::Abandoned:
+            continue;
+        case AttemptState::Ended:
+            try {
+                settleEnded(path, read.cp);
+            } catch (const FileError &) {
+            }
+            continue;
+        case AttemptState::Running:
+            break;
+        }
+        // Of several (another computer's still running, an older one
+        // interrupted), the one kept last.
+        if (found.kind != Found::Kind::None && found.cp.SavedUtcMs >= read.cp.SavedUtcMs)
+            continue;
+        found.cp = read.cp;
+        found.path = path;
+        found.kind =
+            checkpoint::secondsLeft(read.cp) > 0 ? Found::Kind::Offer : Found::Kind::TimeUp;
+    }
+    if (found.kind == Found::Kind::None)
         return found;
-    const checkpoint::Read read = checkpoint::readFile(path);
-    if (read.status != checkpoint::Status::Ok || read.cp.Abandoned
-        || read.cp.Kol != test.Kol || read.cp.KolMin != test.KolMin)
-        return found;
-    found.cp = read.cp;
-    found.path = path;
-    found.kind = checkpoint::secondsLeft(read.cp) > 0 ? Found::Kind::Offer : Found::Kind::TimeUp;
-    const QString computer = read.cp.Computer.text();
+    const QString computer = found.cp.Computer.text();
     if (found.kind == Found::Kind::Offer && computer != thisComputer
-        && checkpoint::renewedRecently(read.cp, QFileInfo(path).lastModified(), now))
+        && checkpoint::renewedRecently(found.cp, QFileInfo(found.path).lastModified(), now))
         found.goesOnAt = computer;
     return found;
+}
+
+void settleEnded(const QString &path, const TCheckpoint &cp)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList copies = checkpoint::recordsBeside(folder, cp.Rezult);
+    const auto unfinished = [](const QString &file) {
+        return QFileInfo(file).fileName().startsWith(QLatin1Char('.'));
+    };
+    if (std::all_of(copies.begin(), copies.end(), unfinished)) {
+        const LocalDateTime ended = fromDateTimeValue(cp.Rezult.DataTest);
+        const QString name =
+            QFileInfo(resultsFilePath(QString(), cp.Rezult.Fam.text(), ended.time)).fileName();
+        writeResults(folder + QLatin1Char('/') + name, cp.Rezult);
+    }
+    for (const QString &file : copies) {
+        if (unfinished(file))
+            QFile::remove(file);
+    }
+    if (!QFile::remove(path) && QFileInfo::exists(path))
+        throw FileError::fromErrno(EACCES, path);
 }
 
 QString offerText(const Found &found)
@@ -102,7 +151,7 @@ QString reportLine(double interrupted, int continuations)
 
 void abandon(const QString &path, TCheckpoint cp)
 {
-    cp.Abandoned = 1;
+    cp.State = AttemptState::Abandoned;
     const QString folder = QFileInfo(path).absolutePath();
     writeNewFile(folder + QLatin1Char('/') + checkpoint::abandonedFileName(cp),
                  checkpoint::encode(cp));

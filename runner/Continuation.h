@@ -26,7 +26,9 @@ struct Found {
 
 // A damaged, foreign or future-version checkpoint, or a test that cannot be
 // read, is never an error here: it finds nothing. thisComputer is the name
-// this computer writes into its checkpoints.
+// this computer writes into its checkpoints. An attempt of these names at this
+// test that ended but whose results file was not written (the program died
+// in between) gets its results file now and is never offered again.
 Found find(const QString &rezultDir, const QString &fam, const QString &name,
            const QString &otch, const QString &testPath, const QString &thisComputer,
            const QDateTime &now = QDateTime::currentDateTimeUtc());
@@ -40,6 +42,12 @@ QString reportLine(double interrupted, int continuations);
 // The student chose a new attempt: the checkpoint stays for the teacher,
 // marked abandoned under a name of its own. Throws FileError.
 void abandon(const QString &path, TCheckpoint cp);
+
+// An ended attempt kept at path: its results file is written beside it
+// unless one holds its record already, whole copies of that record left by a
+// write that did not finish go, and then the checkpoint. Throws FileError;
+// whatever is not done then is done at the next registration.
+void settleEnded(const QString &path, const TCheckpoint &cp);
 
 Attempt::Kept kept(const TCheckpoint &cp);
 

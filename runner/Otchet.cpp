@@ -94,6 +94,7 @@ void TFormOtchet::FormShow()
     try {
         m_resultsPath =
             writeResults(resultsFilePath(dir, m_rezult.Fam.text(), now.time()), m_rezult);
+        emit resultsWritten(m_resultsPath);
     } catch (const FileError &e) {
         MessageBox::error(this, QStringLiteral("Результаты тестирования не записаны в файл "
                                                "«%1»: %2 Сообщите об этом учителю.")

@@ -35,6 +35,10 @@ public:
     const QString &resultsPath() const { return m_resultsPath; }
     const QString &textReportPath() const { return m_textReportPath; }
 
+signals:
+    // The result record is on disk, at path; the text report comes after.
+    void resultsWritten(const QString &path);
+
 public slots:
     void FormShow();
     void ButtonExitClick();

@@ -10,6 +10,7 @@
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
+#include "Report.h"
 #include "QuestionPicture.h"
 #include "Spravka.h"
 #include "Ticker.h"
@@ -341,12 +342,20 @@ void TFormRegimTesta::endAndReport()
     m_attempt.endTest(m_registration.VxodFam, m_registration.VxodName, m_registration.VxodOtch,
                       QDateTime::currentDateTime());
     m_ended = true;
-    FormOtchet = new TFormOtchet(m_attempt.rezult(), this);
+    // The attempt is kept as ended, with the record the report will write,
+    // before the report shows a single status: whenever the program dies from
+    // here on, the attempt is never offered again, and its record is written
+    // once, now or at the next registration.
+    TRezult &rezult = m_attempt.rezult();
+    rezult.Procent = Report::procent(rezult);
+    if (m_keeper)
+        m_keeper->end(rezult);
+    FormOtchet = new TFormOtchet(rezult, this);
+    if (m_keeper)
+        connect(FormOtchet, &TFormOtchet::resultsWritten, m_keeper, &AttemptKeeper::recorded);
     if (const QString line = m_keeper ? m_keeper->reportLine() : QString(); !line.isEmpty())
         FormOtchet->addReportLine(line);
     FormOtchet->exec();
-    if (m_keeper)
-        m_keeper->finish(!FormOtchet->resultsPath().isEmpty());
     MozhnoZakryt = true;
     done(QDialog::Accepted);
 }

@@ -159,11 +159,14 @@ std::optional<TCheckpoint> TFormVxod::offerContinuation()
                              continuation::offerText(found))
         == MessageBox::Answer::Yes)
         return found.cp;
-    try {
-        continuation::abandon(found.path, found.cp);
-    } catch (const FileError &) {
-        // The new attempt's checkpoint takes the place of the old one; the
-        // teacher then sees only the new attempt.
+    // An attempt still going on at another computer is left to it; the new
+    // attempt here keeps a checkpoint of its own.
+    if (found.goesOnAt.isEmpty()) {
+        try {
+            continuation::abandon(found.path, found.cp);
+        } catch (const FileError &) {
+            // The old checkpoint stays beside the new attempt's, as interrupted.
+        }
     }
     return std::nullopt;
 }

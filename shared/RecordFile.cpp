@@ -272,6 +272,7 @@ Placed placeWithoutReplacing(TempFile &temp, const QString &name)
     reachStep(WriteStep::Naming);
     if (::link(temp.path().constData(), target.constData()) == 0) {
         temp.give();
+        reachStep(WriteStep::Named);
         ::unlink(temp.path().constData());
         return Placed::Yes;
     }
@@ -285,6 +286,7 @@ Placed placeWithoutReplacing(TempFile &temp, const QString &name)
                     RENAME_NOREPLACE)
         == 0) {
         temp.give();
+        reachStep(WriteStep::Named);
         return Placed::Yes;
     }
     err = errno;
@@ -325,24 +327,30 @@ QString ownName(const QString &path)
     return info.path() + QLatin1Char('/') + name();
 }
 
+// Renames onto a name only this writer can have made (or one nobody holds):
+// looked at first, so that even a repeated random part replaces nothing.
+bool renameIfFree(TempFile &temp, const QString &name)
+{
+    const QByteArray target = native(name);
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0)
+        return false;
+    if (errno != ENOENT)
+        temp.fail(errno);
+    reachStep(WriteStep::Naming);
+    if (::rename(temp.path().constData(), target.constData()) != 0)
+        temp.fail(errno);
+    temp.give();
+    reachStep(WriteStep::Named);
+    return true;
+}
+
 QString placeUnderOwnName(TempFile &temp, const QString &path)
 {
-    // Only this computer could have made the name; it is looked at first all
-    // the same, so that even a repeated random part replaces nothing.
     constexpr int Tries = 20;
     for (int i = 0; i < Tries; ++i) {
-        const QString name = ownName(path);
-        const QByteArray target = native(name);
-        struct stat st {};
-        if (::lstat(target.constData(), &st) == 0)
-            continue;
-        if (errno != ENOENT)
-            temp.fail(errno);
-        reachStep(WriteStep::Naming);
-        if (::rename(temp.path().constData(), target.constData()) != 0)
-            temp.fail(errno);
-        temp.give();
-        return name;
+        if (const QString name = ownName(path); renameIfFree(temp, name))
+            return name;
     }
     temp.fail(EEXIST);
 }
@@ -455,6 +463,30 @@ QString writeNewFile(const QString &path, const QByteArray &bytes)
         }
     }
     temp.fail(EEXIST);
+}
+
+bool createFileAs(const QString &path, const QByteArray &bytes)
+{
+    checkFolder(path);
+    TempFile temp(path, false);
+    reachStep(WriteStep::Created);
+    temp.write(bytes, newFileMode());
+    reachStep(WriteStep::Written);
+    bool placed = false;
+    switch (placeWithoutReplacing(temp, path)) {
+    case Placed::Yes:
+        placed = true;
+        break;
+    case Placed::NameTaken:
+        break;
+    case Placed::NoAtomicWay:
+        // The names given here are drawn at random: looking first is enough.
+        placed = renameIfFree(temp, path);
+        break;
+    }
+    if (placed)
+        syncFolder(temp.folder(), path);
+    return placed;
 }
 
 void writeTest(const QString &path, const TTest &test)

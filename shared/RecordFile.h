@@ -67,6 +67,10 @@ QString writeResults(const QString &path, const TRezult &rezult);
 // replaces a file under a final name.
 QString writeNewFile(const QString &path, const QByteArray &bytes);
 
+// Writes bytes as a new file under exactly this name, as writeNewFile does,
+// and returns true; returns false, writing nothing, when the name is taken.
+bool createFileAs(const QString &path, const QByteArray &bytes);
+
 // Writes bytes in place of the file at path, as writeTest does. A symbolic
 // link is followed: the file it points to is replaced and the link kept.
 void replaceFile(const QString &path, const QByteArray &bytes);
@@ -80,8 +84,10 @@ using ByteSink = std::function<void(QByteArrayView)>;
 void replaceFileWith(const QString &path, const std::function<void(const ByteSink &)> &produce);
 
 // The steps of writing a file that a test can stop or look at a writer at;
-// Removing is the clean-up of a temporary file that did not get its name.
-enum class WriteStep { Created, Written, Naming, Removing };
+// Named is the moment the final name holds the file (the temporary name may
+// still hold it too); Removing is the clean-up of a temporary file that did
+// not get its name.
+enum class WriteStep { Created, Written, Naming, Named, Removing };
 
 namespace RecordFileTesting {
 // Behaves as on a folder where neither a hard link nor a no-replace rename works.

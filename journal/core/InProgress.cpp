@@ -30,8 +30,11 @@ InProgressAttempt attemptOf(const TCheckpoint &cp, const QFileInfo &file, const 
     a.secondsLeft = std::max<qint64>(checkpoint::secondsLeft(cp), 0);
     a.computer = cp.Computer.text();
     a.saved = checkpoint::savedLocal(cp);
-    if (cp.Abandoned)
+    a.account = cp.Account.text();
+    if (cp.State == AttemptState::Abandoned)
         a.state = InProgressAttempt::State::Abandoned;
+    else if (cp.State == AttemptState::Ended)
+        a.state = InProgressAttempt::State::Ended;
     else if (checkpoint::renewedRecently(cp, file.lastModified(), now))
         a.state = InProgressAttempt::State::Running;
     else
@@ -98,10 +101,12 @@ CheckpointLook lookAtCheckpoints(const QStringList &resultFolders, const Checkpo
             }
             kept.append(name);
             const checkpoint::Read read = checkpoint::readFile(file.absoluteFilePath());
-            if (read.status == checkpoint::Status::Ok)
-                found.attempts.append(attemptOf(read.cp, file, now));
-            else
+            if (read.status != checkpoint::Status::Ok)
                 found.skipped.append({file.absoluteFilePath(), read.reason});
+            // An ended attempt whose record lies beside it is a result, shown in the journal.
+            else if (read.cp.State != AttemptState::Ended
+                     || checkpoint::recordsBeside(folder, read.cp.Rezult).isEmpty())
+                found.attempts.append(attemptOf(read.cp, file, now));
         }
         k.checkpoints = std::move(kept);
         look.folders.insert(folder, std::move(k));
@@ -123,6 +128,8 @@ QString stateText(InProgressAttempt::State state)
         return QStringLiteral("прервана");
     case InProgressAttempt::State::Abandoned:
         return QStringLiteral("брошена");
+    case InProgressAttempt::State::Ended:
+        return QStringLiteral("завершена, результат ещё не записан");
     }
     return QString();
 }

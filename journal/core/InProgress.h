@@ -20,7 +20,8 @@ struct InProgressAttempt {
     enum class State {
         Running,     // "идёт": the checkpoint was renewed within the last minute
         Interrupted, // "прервана": older
-        Abandoned    // "брошена": the student began the test anew
+        Abandoned,   // "брошена": the student began the test anew
+        Ended        // "завершена": ended, but its results file is not written yet
     };
 
     QString path;
@@ -34,6 +35,7 @@ struct InProgressAttempt {
     qint64 secondsLeft = 0; // on the clock when the checkpoint was written
     QString computer;
     QDateTime saved;
+    QString account; // the login account that ran it
     State state = State::Interrupted;
 };
 

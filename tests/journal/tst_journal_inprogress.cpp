@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,7 @@ struct Kept {
     qint64 clock;       // seconds on the attempt's clock
     bool abandoned = false;
     QDateTime now = Now;
+    bool ended = false; // ended, its result record kept in the checkpoint
 };
 
 TCheckpoint checkpointOf(const Kept &k)
@@ -58,20 +60,34 @@ TCheckpoint checkpointOf(const Kept &k)
     for (int p = 0; p < 4; ++p)
         cp.Poryadok[p] = p + 1;
     cp.ClockSeconds = k.clock;
-    cp.Abandoned = k.abandoned;
+    cp.Serial = 1;
+    // Each attempt its own identifier, the same for the same student here.
+    const QByteArray id = QCryptographicHash::hash(k.fam.toUtf8(), QCryptographicHash::Md5);
+    std::memcpy(cp.AttemptId, id.constData(), AttemptIdSize);
+    cp.State = k.abandoned ? AttemptState::Abandoned : k.ended ? AttemptState::Ended : AttemptState::Running;
     const QDateTime saved = k.now.addSecs(-k.ageSeconds);
     cp.Started = toDateTimeValue(saved.toLocalTime().addSecs(-k.clock));
     cp.Saved = toDateTimeValue(saved.toLocalTime());
     cp.SavedUtcMs = saved.toMSecsSinceEpoch();
+    if (k.ended) {
+        TRezult &r = cp.Rezult;
+        r.Fam.assign(k.fam);
+        r.Name.assign(cp.Name.text());
+        r.Otch.assign(cp.Otch.text());
+        r.DanoOtvetov = cp.DanoOtvetov;
+        for (int p = 0; p < cp.DanoOtvetov; ++p)
+            cp.Otvety[p] = r.Otvety[p] = {p + 1, 2, std::uint8_t(p % 2), {}};
+        r.Procent = 100.0 / 3;
+        r.DataTest = cp.Saved;
+        r.Vremya = k.clock / 86400.0;
+    }
     return cp;
 }
 
 QString nameOf(const TCheckpoint &cp)
 {
-    return cp.Abandoned ? checkpoint::abandonedFileName(cp)
-                        : checkpoint::fileName(cp.Fam.text(), cp.Name.text(), cp.Otch.text(),
-                                               QByteArray(reinterpret_cast<const char *>(cp.TestDigest),
-                                                          CheckpointDigestSize));
+    return cp.State == AttemptState::Abandoned ? checkpoint::abandonedFileName(cp)
+                                               : checkpoint::fileName(cp);
 }
 
 // The checkpoint in the folder, its time of change as old as its own moment.
@@ -159,6 +175,17 @@ void TestJournalInProgress::statesAndSkippedCheckpoints()
     const QString foreign = rezult + QStringLiteral("/копия.chk");
     QVERIFY(QFile::copy(put(rezult, {QStringLiteral("Зайцева"), 20, 10}), foreign));
     writeFile(rezult + QStringLiteral("/заметки.chk"), "не попытка");
+    // Ended, the runner died before its results file: shown until the record is written.
+    put(rezult, {QStringLiteral("Ильина"), 20, 125, false, Now, true});
+    // Ended with its results file beside it (or a whole temporary copy): a result, not shown here.
+    const TCheckpoint recorded = checkpointOf({QStringLiteral("Кириллова"), 20, 125, false, Now, true});
+    put(rezult, {QStringLiteral("Кириллова"), 20, 125, false, Now, true});
+    writeFile(rezult + QStringLiteral("/Кириллова_09-29-40.tst"),
+              QByteArray(reinterpret_cast<const char *>(&recorded.Rezult), sizeof recorded.Rezult));
+    const TCheckpoint halfway = checkpointOf({QStringLiteral("Лаптева"), 20, 125, false, Now, true});
+    put(rezult, {QStringLiteral("Лаптева"), 20, 125, false, Now, true});
+    writeFile(rezult + QStringLiteral("/.lab-x1Y2z3"),
+              QByteArray(reinterpret_cast<const char *>(&halfway.Rezult), sizeof halfway.Rezult));
 
     const InProgress read = readInProgress({rezult}, Now);
     QStringList shown;
@@ -169,7 +196,8 @@ void TestJournalInProgress::statesAndSkippedCheckpoints()
                                  QStringLiteral("Зайцева идёт 3/4 9:50 Химия"),
                                  QStringLiteral("Авдеева прервана 3/4 5:00 Химия"),
                                  QStringLiteral("Волкова прервана 3/4 время истекло Химия"),
-                                 QStringLiteral("Гусева брошена 3/4 9:20 Химия")}));
+                                 QStringLiteral("Гусева брошена 3/4 9:20 Химия"),
+                                 QStringLiteral("Ильина завершена, результат ещё не записан 3/4 7:55 Химия")}));
     QCOMPARE(read.attempts.first().computer, QStringLiteral("kab12-pc06"));
 
     QMap<QString, QString> reasons;
@@ -208,7 +236,7 @@ void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
         skipped << w.Skipped->index(r, SkippedModel::File).data().toString() + QStringLiteral(": ")
                        + w.Skipped->index(r, SkippedModel::Reason).data().toString();
     QCOMPARE(skipped.filter(QStringLiteral(".chk")),
-             QStringList{QDir::toNativeSeparators(damaged) + QStringLiteral(": файл попытки повреждён: длина 100 байт вместо 2552")});
+             QStringList{QDir::toNativeSeparators(damaged) + QStringLiteral(": файл попытки повреждён: длина 100 байт вместо 3728")});
 
     // The student chooses a new attempt: the old one turns abandoned at the next look.
     QVERIFY(QFile::remove(path));

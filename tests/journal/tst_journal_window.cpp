@@ -584,8 +584,8 @@ void TestJournalWindow::checkpointLeavesTheJournalAlone()
     QSignalSpy changedFolders(watcher, &SourceWatcher::changed);
 
     // Written aside under a hidden name and renamed over the one before, as the runner writes it.
-    writeFile(path("Rezult/Белова.chk"), QByteArray(2552, '\1'));
-    writeFile(path("Rezult/.lab-Cp01aa"), QByteArray(2552, '\2'));
+    writeFile(path("Rezult/Белова.chk"), QByteArray(3728, '\1'));
+    writeFile(path("Rezult/.lab-Cp01aa"), QByteArray(3728, '\2'));
     QCOMPARE(std::rename(QFile::encodeName(path("Rezult/.lab-Cp01aa")).constData(),
                          QFile::encodeName(path("Rezult/Белова.chk")).constData()),
              0);

@@ -26,7 +26,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 using MessageBox::Answer;
 
@@ -43,12 +46,15 @@ TCheckpoint keptAttempt(const TTest &test, qint64 seconds)
     TCheckpoint cp;
     std::memset(&cp, 0, sizeof cp);
     cp.Serial = 41;
+    for (int i = 0; i < AttemptIdSize; ++i)
+        cp.AttemptId[i] = std::uint8_t(0xa0 + i);
     cp.Fam.assign(Fam);
     cp.Name.assign(Name);
     cp.Otch.assign(Otch);
     cp.TestFile.assign(QStringLiteral("t.tst"));
     cp.NameTest = test.NameTest;
     cp.Computer.assign(QStringLiteral("kab12-pc07"));
+    cp.Account.assign(QStringLiteral("uchenik07"));
     const QByteArray digest = checkpoint::testDigest(test);
     std::memcpy(cp.TestDigest, digest.constData(), CheckpointDigestSize);
     cp.Kol = test.Kol;
@@ -66,6 +72,12 @@ TCheckpoint keptAttempt(const TTest &test, qint64 seconds)
     cp.Saved = toDateTimeValue(QDateTime(QDate(2026, 12, 16), QTime(9, 12, 5)));
     cp.SavedUtcMs = QDateTime(QDate(2026, 12, 16), QTime(9, 12, 5)).toMSecsSinceEpoch();
     return cp;
+}
+
+// The name of the attempt keptAttempt makes.
+QString keptName(const TTest &test)
+{
+    return checkpoint::fileName(keptAttempt(test, 0));
 }
 
 } // namespace
@@ -91,6 +103,8 @@ private slots:
     void attemptGoingOnElsewhereIsSaid_data();
     void attemptGoingOnElsewhereIsSaid();
     void folderThatRefusesTheCheckpointIsToldOnce();
+    void plantedFileUnderTheNameIsLeftAlone();
+    void noBesideAnAttemptGoingOnElsewhere();
 
 private:
     QString writeTestFile(const TTest &t);
@@ -136,8 +150,7 @@ QString TestCheckpoint::writeTestFile(const TTest &t)
 
 void TestCheckpoint::putCheckpoint(const TCheckpoint &cp)
 {
-    const QString path =
-        rezultDir() + QLatin1Char('/') + checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
+    const QString path = rezultDir() + QLatin1Char('/') + checkpoint::fileName(cp);
     replaceFile(path, checkpoint::encode(cp));
     // Written when the checkpoint says, as the runner does.
     QFile file(path);
@@ -174,37 +187,45 @@ void TestCheckpoint::roundTripAndForm()
 {
     const TCheckpoint cp = keptAttempt(m_test, 125);
     const QByteArray bytes = checkpoint::encode(cp);
-    QCOMPARE(bytes.size(), 2552); // never taken for a 1088-byte results file
+    QCOMPARE(bytes.size(), 3728); // never taken for a 1088-byte results file
     QCOMPARE(bytes.left(8), QByteArray("LABATTCH"));
-    QCOMPARE(bytes.mid(8, 4), QByteArray("\x01\x00\x00\x00", 4));
-    const QString name = checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
-    QVERIFY(name.startsWith(QStringLiteral("орлова_")) && name.endsWith(QStringLiteral(".chk")));
+    QCOMPARE(bytes.mid(8, 4), QByteArray("\x02\x00\x00\x00", 4));
+    const QString name = checkpoint::fileName(cp);
+    QVERIFY(name.startsWith(QStringLiteral("орлова_")));
+    QVERIFY(name.endsWith(QStringLiteral("_a0a1a2a3a4a5a6a7a8a9aaabacadaeaf.chk")));
     const checkpoint::Read read = checkpoint::decode(bytes, name);
     QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
     QCOMPARE(checkpointSummary(read.cp), checkpointSummary(cp));
     QCOMPARE(read.cp.Computer.text(), QStringLiteral("kab12-pc07"));
+    QCOMPARE(read.cp.Account.text(), QStringLiteral("uchenik07"));
     QCOMPARE(checkpoint::secondsLeft(read.cp), 600 - 125);
 }
 
 void TestCheckpoint::nameIsTheSameOnEveryComputer()
 {
     const QByteArray digest = checkpoint::testDigest(m_test);
-    const QString name = checkpoint::fileName(Fam, Name, Otch, digest);
-    // Typed again, with other blanks and letter case: the same attempt.
-    QCOMPARE(checkpoint::fileName(QStringLiteral(" орлова "), QStringLiteral("МАРИЯ"),
-                                  QStringLiteral("Петровна  "), digest),
-             name);
-    // Another student, another patronymic, another test: another file.
+    const QString prefix = checkpoint::namePrefix(Fam, Name, Otch, digest);
+    QVERIFY(keptName(m_test).startsWith(prefix));
+    // Typed again, with other blanks and letter case: the same student at the same test.
+    QCOMPARE(checkpoint::namePrefix(QStringLiteral(" орлова "), QStringLiteral("МАРИЯ"),
+                                    QStringLiteral("Петровна  "), digest),
+             prefix);
+    // Another student, another patronymic, another test: another prefix.
     TTest other = m_test;
     other.vopros(1).PravOtvet = other.vopros(1).PravOtvet % 4 + 1;
     const QStringList others{
-        checkpoint::fileName(Fam, QStringLiteral("Анна"), Otch, digest),
-        checkpoint::fileName(Fam, Name, QStringLiteral("Павловна"), digest),
-        checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(other)),
+        checkpoint::namePrefix(Fam, QStringLiteral("Анна"), Otch, digest),
+        checkpoint::namePrefix(Fam, Name, QStringLiteral("Павловна"), digest),
+        checkpoint::namePrefix(Fam, Name, Otch, checkpoint::testDigest(other)),
         // The parts are kept apart: "Орлова Мария" + "" is not "Орлова" + "Мария".
-        checkpoint::fileName(Fam, Name + Otch, QString(), digest)};
+        checkpoint::namePrefix(Fam, Name + Otch, QString(), digest)};
     for (const QString &o : others)
-        QVERIFY2(o != name, qPrintable(o));
+        QVERIFY2(!o.startsWith(prefix) && !prefix.startsWith(o), qPrintable(o));
+    // Each attempt its own name.
+    TCheckpoint another = keptAttempt(m_test, 0);
+    checkpoint::drawAttemptId(another);
+    QVERIFY(checkpoint::fileName(another).startsWith(prefix));
+    QVERIFY(checkpoint::fileName(another) != keptName(m_test));
 }
 
 void TestCheckpoint::damagedForeignOrFuture_data()
@@ -214,7 +235,7 @@ void TestCheckpoint::damagedForeignOrFuture_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason");
 
-    const QString name = checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
+    const QString name = keptName(m_test);
     const TCheckpoint cp = keptAttempt(m_test, 60);
     const QByteArray good = checkpoint::encode(cp);
     const auto withByte = [&](int at, char value) {
@@ -225,15 +246,19 @@ void TestCheckpoint::damagedForeignOrFuture_data()
     QTest::newRow("empty") << QByteArray() << name << int(checkpoint::Status::NotCheckpoint) << "подпись";
     QTest::newRow("results file")
         << QByteArray(1088, '\0') << name << int(checkpoint::Status::NotCheckpoint) << "подпись";
-    for (const int length : {12, 1000, 2520, 2551})
+    for (const int length : {12, 1000, 2552, 3696, 3727})
         QTest::addRow("cut at %d", length) << good.left(length) << name
                                            << int(checkpoint::Status::Damaged) << "длина";
     QTest::newRow("a byte more") << good + 'x' << name << int(checkpoint::Status::Damaged) << "длина";
-    for (const int at : {30, 1200, 1600, 2485, 2540})
+    for (const int at : {30, 1200, 1600, 2570, 3000, 3700})
         QTest::addRow("byte %d changed", at) << withByte(at, char(good.at(at) ^ 0x10)) << name
                                              << int(checkpoint::Status::Damaged) << "контрольная сумма";
-    QTest::newRow("version 2") << withByte(8, 2) << name << int(checkpoint::Status::FutureVersion)
+    QTest::newRow("version 3") << withByte(8, 3) << name << int(checkpoint::Status::FutureVersion)
                                << "более новой версией";
+    QTest::newRow("version 1") << withByte(8, 1).left(2552) << name
+                               << int(checkpoint::Status::Damaged) << "старой версией программы (версия 1)";
+    QTest::newRow("version 0") << withByte(8, 0) << name << int(checkpoint::Status::Damaged)
+                               << "старой версией программы (версия 0)";
     TCheckpoint badTek = cp;
     badTek.Tek = 9;
     QTest::newRow("position past the draw") << checkpoint::encode(badTek) << name
@@ -243,8 +268,52 @@ void TestCheckpoint::damagedForeignOrFuture_data()
     QTest::newRow("question drawn twice") << checkpoint::encode(twice) << name
                                           << int(checkpoint::Status::Damaged) << "порядок";
     QTest::newRow("another student's name")
-        << good << checkpoint::fileName(QStringLiteral("Иванов"), Name, Otch, checkpoint::testDigest(m_test))
+        << good << checkpoint::namePrefix(QStringLiteral("Иванов"), Name, Otch, checkpoint::testDigest(m_test))
+                       + name.section(QLatin1Char('_'), -1)
         << int(checkpoint::Status::Foreign) << "чужой";
+    TCheckpoint otherAttempt = cp;
+    otherAttempt.AttemptId[0] ^= 1;
+    QTest::newRow("another attempt's name") << checkpoint::encode(otherAttempt) << name
+                                            << int(checkpoint::Status::Foreign) << "чужой";
+
+    // What no runner writes, each with its checksum right.
+    struct Impossible {
+        const char *row;
+        std::function<void(TCheckpoint &)> change;
+        const char *reason;
+    };
+    const Impossible impossible[] = {
+        {"saved near the lowest time", [](TCheckpoint &c) { c.SavedUtcMs = INT64_MIN + 5; }, "время"},
+        {"saved in the year 2300", [](TCheckpoint &c) { c.SavedUtcMs = 10400000000000LL; }, "время"},
+        {"continued INT32_MAX times", [](TCheckpoint &c) { c.Continuations = INT32_MAX; }, "недопустимые"},
+        {"clock near INT64_MAX", [](TCheckpoint &c) { c.ClockSeconds = INT64_MAX - 3; }, "часах"},
+        {"clock of 10^18 s", [](TCheckpoint &c) { c.ClockSeconds = 1000000000000000000LL; }, "часах"},
+        {"clock past the limit", [](TCheckpoint &c) { c.ClockSeconds = 601; }, "часах"},
+        {"clock below zero", [](TCheckpoint &c) { c.ClockSeconds = -1; }, "часах"},
+        {"question number 0", [](TCheckpoint &c) { c.Poryadok[4] = 0; }, "порядок"},
+        {"question 81", [](TCheckpoint &c) { c.Poryadok[4] = 81; }, "порядок"},
+        {"a draw entry past Kol", [](TCheckpoint &c) { c.Poryadok[8] = 6; }, "порядок"},
+        {"an answer 5", [](TCheckpoint &c) { c.Otvety[0].Otvet = 5; }, "ответы"},
+        {"an answer for another question", [](TCheckpoint &c) { c.Otvety[1].NomerVoprosa = 3; }, "ответы"},
+        {"an answer past DanoOtvetov", [](TCheckpoint &c) { c.Otvety[5] = {10, 1, 0, {}}; }, "ответы"},
+        {"Verno 2", [](TCheckpoint &c) { c.Otvety[0].Verno = 2; }, "ответы"},
+        {"saved a day before the start", [](TCheckpoint &c) { c.Saved = c.Started - 1; }, "время"},
+        {"started not a number", [](TCheckpoint &c) { c.Started = std::nan(""); }, "время"},
+        {"started in 1950", [](TCheckpoint &c) { c.Started = 18264; }, "время"},
+        {"serial 0", [](TCheckpoint &c) { c.Serial = 0; }, "номер записи"},
+        {"state 3", [](TCheckpoint &c) { c.State = AttemptState(3); }, "состояние"},
+        {"no surname", [](TCheckpoint &c) { c.Fam.Length = 0; }, "имена"},
+        {"test file with a folder", [](TCheckpoint &c) { c.TestFile.assign(QStringLiteral("../t.tst")); }, "имена"},
+        {"test's name of 40 bytes", [](TCheckpoint &c) { c.NameTest.Length = 40; }, "имена"},
+        {"a result while running", [](TCheckpoint &c) { c.Rezult.DanoOtvetov = 3; }, "результат"},
+        {"interrupted but never continued", [](TCheckpoint &c) { c.Interrupted = c.Saved; }, "перерыва"},
+    };
+    for (const Impossible &i : impossible) {
+        TCheckpoint changed = cp;
+        i.change(changed);
+        QTest::newRow(i.row) << checkpoint::encode(changed) << checkpoint::fileName(changed)
+                             << int(checkpoint::Status::Damaged) << i.reason;
+    }
 }
 
 void TestCheckpoint::damagedForeignOrFuture()
@@ -420,8 +489,9 @@ void TestCheckpoint::attemptGoingOnElsewhereIsSaid()
     cp.Computer.assign(computer);
     cp.SavedUtcMs = now.addSecs(-savedSecondsAgo).toMSecsSinceEpoch();
     cp.Saved = toDateTimeValue(now.addSecs(-savedSecondsAgo).toLocalTime());
+    cp.Started = toDateTimeValue(now.addSecs(-savedSecondsAgo - 100).toLocalTime());
     putCheckpoint(cp);
-    const QString path = rezultDir() + QLatin1Char('/') + checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test));
+    const QString path = rezultDir() + QLatin1Char('/') + checkpoint::fileName(cp);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(now.addSecs(-fileSecondsAgo), QFileDevice::FileModificationTime));
@@ -449,7 +519,7 @@ void TestCheckpoint::newAttemptWithNo()
         live = t->keeper()->path();
         const checkpoint::Read read = checkpoint::readFile(live);
         QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
-        QCOMPARE(read.cp.Abandoned, 0);
+        QCOMPARE(read.cp.State, AttemptState::Running);
         QCOMPARE(read.cp.DanoOtvetov, 1);
         QCOMPARE(read.cp.Continuations, 0);
         t->MozhnoZakryt = true; // leave without a report
@@ -460,10 +530,10 @@ void TestCheckpoint::newAttemptWithNo()
     const QStringList chk = QDir(rezultDir()).entryList({QStringLiteral("*.chk")}, QDir::Files);
     QCOMPARE(chk.size(), 2);
     const QString abandoned = chk.at(0) == QFileInfo(live).fileName() ? chk.at(1) : chk.at(0);
-    QVERIFY(abandoned.contains(QStringLiteral("_брошена_")));
+    QVERIFY(abandoned.endsWith(QStringLiteral("_брошена.chk")));
     const checkpoint::Read read = checkpoint::readFile(rezultDir() + QLatin1Char('/') + abandoned);
     QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
-    QCOMPARE(read.cp.Abandoned, 1);
+    QCOMPARE(read.cp.State, AttemptState::Abandoned);
     TCheckpoint expected = cp;
     QCOMPARE(checkpointSummary(read.cp), checkpointSummary(expected));
     // Registering again finds the new attempt, never the abandoned one.
@@ -515,9 +585,7 @@ void TestCheckpoint::damagedCheckpointIsIgnored()
 {
     QByteArray bytes = checkpoint::encode(keptAttempt(m_test, 100));
     bytes[1300] = char(bytes.at(1300) + 1);
-    writeBytes(rezultDir() + QLatin1Char('/')
-                   + checkpoint::fileName(Fam, Name, Otch, checkpoint::testDigest(m_test)),
-               bytes);
+    writeBytes(rezultDir() + QLatin1Char('/') + keptName(m_test), bytes);
     registerAndRun([&](TFormRegimTesta *t) {
         QCOMPARE(t->EditTime->text(), QString()); // a new attempt, no question asked
         QCOMPARE(t->attempt().DanoOtvetov, 1);
@@ -546,6 +614,71 @@ void TestCheckpoint::folderThatRefusesTheCheckpointIsToldOnce()
                  && shown.first().contains(QStringLiteral("Invalid filename. Тестирование продолжается")),
              qPrintable(shown.first()));
     QCOMPARE(w->attempt().Tek, 4); // the attempt goes on
+}
+
+void TestCheckpoint::plantedFileUnderTheNameIsLeftAlone()
+{
+    // A classmate put a file, read-only, under the very name the new attempt
+    // drew: the attempt is kept under another, and the file stays as it was.
+    RecordingDisplay display;
+    Attempt attempt(display, 3);
+    QVERIFY(!attempt.loadTest(writeTestFile(m_test)));
+    attempt.begin();
+    AttemptKeeper keeper(attempt, {Fam, Name, Otch}, QStringLiteral("t.tst"), rezultDir(), std::nullopt);
+    const QString drawn = keeper.path();
+    const QByteArray planted("not a checkpoint at all");
+    writeBytes(drawn, planted);
+    QVERIFY(QFile::setPermissions(drawn, QFileDevice::ReadOwner));
+    QString told;
+    connect(&keeper, &AttemptKeeper::failed, this, [&](const QString &e) { told = e; });
+    keeper.save();
+    keeper.flush();
+    QCoreApplication::processEvents();
+    QCOMPARE(told, QString());
+    QVERIFY(keeper.path() != drawn);
+    QCOMPARE(fileBytes(drawn), planted);
+    const checkpoint::Read read = checkpoint::readFile(keeper.path());
+    QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
+    QCOMPARE(checkpointSummary(read.cp), checkpointSummary(keeper.snapshot()));
+    // Later saves go to the new name too, and registering again finds it.
+    attempt.SpeedButtonNextClick();
+    keeper.save();
+    keeper.flush();
+    QCOMPARE(checkpointSummary(checkpoint::readFile(keeper.path()).cp), checkpointSummary(keeper.snapshot()));
+    const continuation::Found found = continuation::find(
+        rezultDir(), Fam, Name, Otch, m_dir.filePath(QStringLiteral("Tests/t.tst")), QString());
+    QCOMPARE(found.kind, continuation::Found::Kind::Offer);
+    QCOMPARE(found.path, keeper.path());
+}
+
+void TestCheckpoint::noBesideAnAttemptGoingOnElsewhere()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    TCheckpoint elsewhere = keptAttempt(m_test, 100);
+    elsewhere.SavedUtcMs = now.addSecs(-10).toMSecsSinceEpoch();
+    elsewhere.Saved = toDateTimeValue(now.addSecs(-10));
+    elsewhere.Started = toDateTimeValue(now.addSecs(-110));
+    putCheckpoint(elsewhere);
+    const QString theirs = rezultDir() + QLatin1Char('/') + checkpoint::fileName(elsewhere);
+    const QByteArray before = fileBytes(theirs);
+    QString ours;
+    MessageBox::setNextAnswer(Answer::No);
+    registerAndRun([&](TFormRegimTesta *t) {
+        QCOMPARE(t->attempt().DanoOtvetov, 1); // a new attempt here
+        t->keeper()->flush();
+        ours = t->keeper()->path();
+        t->MozhnoZakryt = true;
+        t->reject();
+    });
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().text.contains(QStringLiteral("сейчас идёт на компьютере «kab12-pc07»")));
+    // The attempt going on at the other computer is not marked abandoned; the
+    // new one has a checkpoint of its own.
+    QCOMPARE(fileBytes(theirs), before);
+    QVERIFY(ours != theirs);
+    QCOMPARE(checkpoint::readFile(ours).cp.State, AttemptState::Running);
+    QCOMPARE(QDir(rezultDir()).entryList({QStringLiteral("*.chk")}, QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(TestCheckpoint)

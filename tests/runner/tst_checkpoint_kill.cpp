@@ -75,9 +75,11 @@ void TestCheckpointKill::killedAtRandomMomentsAlwaysContinues()
     setProgramDirForTests(dir.path());
     const QString testPath = dir.filePath(QStringLiteral("Tests/kill.tst"));
     writeTest(testPath, sampleTest(40, 25, 90));
-    const QString chk = rezultDir() + QLatin1Char('/')
-                        + checkpoint::fileName(Fam, Name, Otch,
-                                               checkpoint::testDigest(sampleTest(40, 25, 90)));
+    // The attempt's one checkpoint, whatever name it drew.
+    const auto checkpointPath = [] {
+        const QStringList chk = QDir(rezultDir()).entryList({QStringLiteral("*.chk")}, QDir::Files);
+        return chk.size() == 1 ? rezultDir() + QLatin1Char('/') + chk.first() : QString();
+    };
 
     QRandomGenerator random(20261216);
     constexpr int Kills = 30;
@@ -110,6 +112,8 @@ void TestCheckpointKill::killedAtRandomMomentsAlwaysContinues()
 
         // The checkpoint is whole, at least as new as the last one reported
         // written, and holds exactly what was handed over under its serial.
+        const QString chk = checkpointPath();
+        QVERIFY(!chk.isEmpty());
         const checkpoint::Read read = checkpoint::readFile(chk);
         QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
         QVERIFY(read.cp.Serial >= log.lastWritten);
@@ -141,8 +145,7 @@ void TestCheckpointKill::killedAtRandomMomentsAlwaysContinues()
         QVERIFY(attempt.clockRunning());
     }
     // One attempt, one checkpoint, whatever the kills cut.
-    QCOMPARE(QDir(rezultDir()).entryList({QStringLiteral("*.chk")}, QDir::Files | QDir::Hidden),
-             QStringList{QFileInfo(chk).fileName()});
+    QCOMPARE(QDir(rezultDir()).entryList({QStringLiteral("*.chk")}, QDir::Files | QDir::Hidden).size(), 1);
     setProgramDirForTests(QString());
 }
 
