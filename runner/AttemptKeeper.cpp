@@ -99,12 +99,52 @@ TCheckpoint AttemptKeeper::snapshot(const QDateTime &now) const
     return cp;
 }
 
+QString AttemptKeeper::movedAway() const
+{
+    std::lock_guard lock(m_nameMutex);
+    return m_movedText;
+}
+
+bool AttemptKeeper::lookWhetherMoved(const QString &path)
+{
+    const checkpoint::Read read = checkpoint::readFile(path);
+    if (read.status != checkpoint::Status::Ok
+        || std::memcmp(read.cp.AttemptId, m_attemptId, AttemptIdSize) != 0)
+        return false;
+    const QString computer = read.cp.Computer.text();
+    QString text;
+    if (read.cp.State == AttemptState::Ended)
+        text = QStringLiteral("Эта попытка уже завершена на компьютере «%1». "
+                              "Здесь тестирование закрывается.")
+                   .arg(computer);
+    else if (read.cp.Continuations > m_continuations)
+        text = QStringLiteral("Эта попытка продолжена на компьютере «%1». Здесь тестирование "
+                              "закрывается: продолжайте на том компьютере.")
+                   .arg(computer);
+    else
+        return false;
+    {
+        std::lock_guard lock(m_nameMutex);
+        if (!m_movedText.isEmpty())
+            return true;
+        m_movedText = text;
+    }
+    QMetaObject::invokeMethod(this, [this, text] { emit moved(text); }, Qt::QueuedConnection);
+    return true;
+}
+
 void AttemptKeeper::write(const QByteArray &bytes)
 {
     std::unique_lock lock(m_nameMutex);
+    if (!m_movedText.isEmpty())
+        return;
     if (m_named) {
         const QString path = m_path;
         lock.unlock();
+        // Two computers at one attempt: the later continuation or the end
+        // wins, and this one writes nothing more.
+        if (lookWhetherMoved(path))
+            return;
         m_write(path, bytes);
         return;
     }
@@ -141,12 +181,14 @@ void AttemptKeeper::ticked()
         save();
 }
 
-void AttemptKeeper::end(const TRezult &rezult)
+bool AttemptKeeper::end(const TRezult &rezult)
 {
     if (m_ended)
-        return;
+        return movedAway().isEmpty();
     m_writer.stop();
     m_ended = true;
+    if (!movedAway().isEmpty() || (m_named && lookWhetherMoved(path())))
+        return false;
     TCheckpoint cp = snapshot();
     cp.Serial = ++m_serial;
     cp.State = AttemptState::Ended;
@@ -157,6 +199,7 @@ void AttemptKeeper::end(const TRezult &rezult)
         // The checkpoint of the running attempt stays; the results file,
         // written next, is what counts.
     }
+    return true;
 }
 
 void AttemptKeeper::recorded()

@@ -41,7 +41,9 @@ public:
     // The student ended the test: the checkpoint turns into the ended attempt
     // with the result record to be written (its percentage filled in), on
     // disk before this returns. Nothing is kept after it but by recorded().
-    void end(const TRezult &rezult);
+    // False, keeping nothing, when the attempt moved away (movedAway()): it
+    // is not this computer's to end any more.
+    bool end(const TRezult &rezult);
     // The results file is on disk: the checkpoint goes.
     void recorded();
     void flush() { m_writer.flush(); }
@@ -54,15 +56,25 @@ public:
     // The name of the account the program runs under.
     static QString accountName();
 
+    // What the student is told when the attempt moved away; empty while it is here.
+    QString movedAway() const;
+
 signals:
     // The first failed write, with the error's text; told once.
     void failed(const QString &text);
+    // The attempt was continued at another computer, or ended there: from
+    // now on it is kept there alone. Told once, with the text for the student.
+    void moved(const QString &text);
 
 private:
     void written(quint64 serial, const QString &error);
     // On the writer's thread: the first write of a new attempt takes a name
     // nobody holds, drawing another identifier while its name is taken.
+    // Nothing is written once the attempt moved away.
     void write(const QByteArray &bytes);
+    // Whether the checkpoint on disk says the attempt went on elsewhere: a
+    // later continuation of it (another computer said "Да"), or its end.
+    bool lookWhetherMoved(const QString &path);
 
     const Attempt &m_attempt;
     Student m_student;
@@ -83,5 +95,6 @@ private:
     std::uint8_t m_attemptId[AttemptIdSize];
     QString m_path;
     bool m_named = false;                    // the file has its name
+    QString m_movedText;                     // set once the attempt moved away
     CheckpointWriter m_writer;
 };

@@ -274,6 +274,7 @@ void TFormRegimTesta::startKeeping()
                                                "Сообщите об этом учителю.")
                                     .arg(QDir::toNativeSeparators(rezultDir()), error));
     });
+    connect(m_keeper, &AttemptKeeper::moved, this, &TFormRegimTesta::closeMovedAttempt);
     for (QRadioButton *radio : RadioButtonVar) {
         connect(radio, &QRadioButton::toggled, m_keeper, [this](bool on) {
             if (on)
@@ -348,8 +349,11 @@ void TFormRegimTesta::endAndReport()
     // once, now or at the next registration.
     TRezult &rezult = m_attempt.rezult();
     rezult.Procent = Report::procent(rezult);
-    if (m_keeper)
-        m_keeper->end(rezult);
+    if (m_keeper && !m_keeper->end(rezult)) {
+        // Another computer holds the attempt now: no report, no record here.
+        closeMovedAttempt(m_keeper->movedAway());
+        return;
+    }
     FormOtchet = new TFormOtchet(rezult, this);
     if (m_keeper)
         connect(FormOtchet, &TFormOtchet::resultsWritten, m_keeper, &AttemptKeeper::recorded);
@@ -358,6 +362,19 @@ void TFormRegimTesta::endAndReport()
     FormOtchet->exec();
     MozhnoZakryt = true;
     done(QDialog::Accepted);
+}
+
+void TFormRegimTesta::closeMovedAttempt(const QString &text)
+{
+    if (MozhnoZakryt)
+        return;
+    m_ended = true;
+    TimerTest->stop();
+    if (FormPicture)
+        FormPicture->close();
+    MessageBox::error(this, text);
+    MozhnoZakryt = true;
+    reject();
 }
 
 void TFormRegimTesta::N3Click()

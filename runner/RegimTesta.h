@@ -118,6 +118,8 @@ private:
     void startKeeping();
     void keep();
     void endAndReport();
+    // The attempt went on at another computer: the window says so and closes.
+    void closeMovedAttempt(const QString &text);
 
     Registration m_registration;
     std::optional<TCheckpoint> m_continued;

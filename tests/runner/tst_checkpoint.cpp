@@ -104,6 +104,8 @@ private slots:
     void attemptGoingOnElsewhereIsSaid();
     void folderThatRefusesTheCheckpointIsToldOnce();
     void plantedFileUnderTheNameIsLeftAlone();
+    void attemptMovedToAnotherComputer_data();
+    void attemptMovedToAnotherComputer();
     void noBesideAnAttemptGoingOnElsewhere();
 
 private:
@@ -679,6 +681,74 @@ void TestCheckpoint::noBesideAnAttemptGoingOnElsewhere()
     QVERIFY(ours != theirs);
     QCOMPARE(checkpoint::readFile(ours).cp.State, AttemptState::Running);
     QCOMPARE(QDir(rezultDir()).entryList({QStringLiteral("*.chk")}, QDir::Files).size(), 2);
+}
+
+void TestCheckpoint::attemptMovedToAnotherComputer_data()
+{
+    QTest::addColumn<bool>("endedThere");
+    QTest::addColumn<bool>("endHere"); // the student here ends the test; else moves on
+    QTest::addColumn<QString>("told");
+    QTest::newRow("continued there, a move here")
+        << false << false << "Эта попытка продолжена на компьютере «kab12-pc09»";
+    QTest::newRow("continued there, the end here")
+        << false << true << "Эта попытка продолжена на компьютере «kab12-pc09»";
+    QTest::newRow("ended there, a move here")
+        << true << false << "Эта попытка уже завершена на компьютере «kab12-pc09»";
+    QTest::newRow("ended there, the end here")
+        << true << true << "Эта попытка уже завершена на компьютере «kab12-pc09»";
+}
+
+void TestCheckpoint::attemptMovedToAnotherComputer()
+{
+    QFETCH(bool, endedThere);
+    QFETCH(bool, endHere);
+    QFETCH(QString, told);
+    // The student said "Да" at another computer while the test was still
+    // open here: the attempt is that computer's now, and this one neither
+    // keeps it nor writes a record of it.
+    auto w = std::make_unique<TFormRegimTesta>(
+        Registration{writeTestFile(m_test), Fam, Name, Otch}, nullptr);
+    w->show();
+    QTest::mouseClick(w->SpeedButtonNext, Qt::LeftButton);
+    w->keeper()->flush();
+    const QString path = w->keeper()->path();
+    TCheckpoint there = checkpoint::readFile(path).cp;
+    there.Continuations += 1;
+    there.Serial += 1;
+    there.Computer.assign(QStringLiteral("kab12-pc09"));
+    if (endedThere) {
+        there.State = AttemptState::Ended;
+        TRezult &r = there.Rezult;
+        r.Fam.assign(Fam);
+        r.Name.assign(Name);
+        r.Otch.assign(Otch);
+        r.DanoOtvetov = there.DanoOtvetov;
+        there.Otvety[1] = {there.Poryadok[1], 1, std::uint8_t(rightAnswer(there.Poryadok[1]) == 1), {}};
+        int right = 0;
+        for (int p = 0; p < r.DanoOtvetov; ++p)
+            right += (r.Otvety[p] = there.Otvety[p]).Verno;
+        r.Procent = right * 100.0 / r.DanoOtvetov;
+        r.DataTest = there.Saved;
+    }
+    const QByteArray thereBytes = checkpoint::encode(there);
+    QVERIFY2(checkpoint::decode(thereBytes, QFileInfo(path).fileName()).status == checkpoint::Status::Ok,
+             qPrintable(checkpoint::decode(thereBytes, QFileInfo(path).fileName()).reason));
+    replaceFile(path, thereBytes);
+
+    if (endHere) {
+        MessageBox::setNextAnswer(Answer::Yes);
+        QTest::mouseClick(w->SpeedButtonEndTest, Qt::LeftButton);
+        QVERIFY(!w->FormOtchet); // no statuses shown here
+    } else {
+        QTest::mouseClick(w->SpeedButtonNext, Qt::LeftButton);
+        w->keeper()->flush();
+    }
+    QTRY_VERIFY(!w->isVisible());
+    const QStringList shown = MessageBox::takeShownTexts();
+    QCOMPARE(shown.size(), endHere ? 2 : 1); // the confirmation, then why the window closes
+    QVERIFY2(shown.last().startsWith(told), qPrintable(shown.last()));
+    QCOMPARE(fileBytes(path), thereBytes);
+    QCOMPARE(QDir(rezultDir()).entryList({QStringLiteral("*.tst")}, QDir::Files), QStringList());
 }
 
 QTEST_MAIN(TestCheckpoint)
