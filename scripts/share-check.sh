@@ -3,21 +3,23 @@
 # 127.0.0.1, each share mounted three times (three "computers") through a FUSE
 # client (smbnetfs, sshfs), and 3 x 10 writers of the same surname writing
 # result records through the project's write probe at the same moment. Rounds:
-# five plain ones, writers killed at random moments, writers killed as they
-# rename, the server stopped and restarted mid-round, and a full disk on the
-# server. Every server and mount is stopped on every way out.
+# five plain ones, writers killed at moments spread over the whole write,
+# writers killed as they take the name, the server stopped and restarted while
+# writers are in the middle of their writes, and a full disk on the server.
+# Every file left is compared byte for byte with what its writer meant (see
+# share/writers.py). The servers listen on ports found free. Every server and
+# mount is stopped on every way out.
 #
 #   scripts/share-check.sh [PROBE]     (default build-test/tests/shared/lab_write_probe)
 #
-# Needs root (the SMB port, tmpfs, FUSE). Exits 0 when every round holds.
+# Needs root (tmpfs, FUSE, the servers). Exits 0 when every round holds.
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
 PROBE="$(realpath "${1:-$HERE/../build-test/tests/shared/lab_write_probe}")"
-SSH_PORT="${LAB_SHARE_SSH_PORT:-42022}"
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "share-check: needs root (Samba's port 445, tmpfs and FUSE mounts)" >&2
+    echo "share-check: needs root (the servers, tmpfs and FUSE mounts)" >&2
     exit 2
 fi
 [ -x "$PROBE" ] || { echo "share-check: no write probe at $PROBE" >&2; exit 2; }
@@ -74,7 +76,15 @@ mount -t tmpfs -o size=64m,mode=0755 lab-share "$T/srv"
 mkdir -p "$T/srv/full"
 mount -t tmpfs -o size=48k,mode=0755 lab-share-full "$T/srv/full"
 
-sed "s|@DIR@|$T|g" "$HERE/share/smb.conf.in" > "$T/smb.conf"
+# Two ports free now, found by the system (both held open while asked, so they differ).
+read -r SMB_PORT SSH_PORT < <(python3 -c '
+import socket
+held = [socket.socket() for _ in range(2)]
+for s in held:
+    s.bind(("127.0.0.1", 0))
+print(*(s.getsockname()[1] for s in held))')
+
+sed -e "s|@DIR@|$T|g" -e "s|@PORT@|$SMB_PORT|g" "$HERE/share/smb.conf.in" > "$T/smb.conf"
 sed -e "s|@DIR@|$T|g" -e "s|@PORT@|$SSH_PORT|g" "$HERE/share/sshd_config.in" > "$T/sshd_config"
 cp "$HERE/share/smbnetfs.conf" "$T/home/.smb/smbnetfs.conf"
 cp "$HERE/share/smb-client.conf" "$T/home/.smb/smb.conf"
@@ -98,7 +108,7 @@ start_smbd() {
     smbd --foreground --no-process-group -s "$T/smb.conf" >>"$T/log/smbd.out" 2>&1 &
     SMBD_PID=$!
     disown "$SMBD_PID" # ended by stop_tree, without the shell's notice
-    wait_port 445
+    wait_port "$SMB_PORT"
 }
 start_sshd() {
     /usr/sbin/sshd -D -e -f "$T/sshd_config" >>"$T/log/sshd.out" 2>&1 &
@@ -133,7 +143,7 @@ done
 # Where a computer of a client sees the share's folder.
 seen() {
     case "$1" in
-        smb) echo "$T/mnt/smb$2/127.0.0.1/lab" ;;
+        smb) echo "$T/mnt/smb$2/127.0.0.1:$SMB_PORT/lab" ;;
         ssh) echo "$T/mnt/ssh$2" ;;
     esac
 }
@@ -159,22 +169,31 @@ round() {
         mounts+=(--mount "$(seen "$client" "$c")/$dir")
     done
     echo "$client: $title"
-    python3 "$HERE/share/writers.py" --probe "$PROBE" --server-dir "$T/srv/$dir" "${mounts[@]}" "$@"
+    python3 "$HERE/share/writers.py" --probe "$PROBE" --server-dir "$T/srv/$dir" "${mounts[@]}" \
+        --log-dir "$T/log/r$ROUND" "$@"
 }
 
-# The server goes away just as the writers write, and comes back two seconds later.
+# The server goes away once most writers are in the middle of their writes
+# (each held at its fsync for a time of its own), and comes back two seconds
+# later; the writers' logs show who was in the middle when it went.
 round_server_away() {
-    local client="$1"
+    local client="$1" i
     local start_at=$(($(date +%s%3N) + 2500))
-    round "$client" "the server stopped and restarted mid-round" --allow-failures --server-away \
+    local moments="$T/log/server-away-$client"
+    : > "$moments"
+    round "$client" "the server stopped and restarted mid-write" --allow-failures --server-away "$moments" \
         --start-at "$start_at" &
     local writers=$!
-    sleep "$(python3 -c "import time; print(max(0, $start_at / 1000 + 0.02 - time.time()))")"
+    for i in $(seq 1 600); do
+        grep -q '^ready ' "$moments" && break
+        sleep 0.05
+    done
     if [ "$client" = smb ]; then
-        stop_tree "$SMBD_PID"; sleep 2; start_smbd
+        stop_tree "$SMBD_PID"; echo "stopped $(date +%s.%N)" >> "$moments"; sleep 2; start_smbd
     else
-        stop_tree "$SSHD_PID"; sleep 2; start_sshd
+        stop_tree "$SSHD_PID"; echo "stopped $(date +%s.%N)" >> "$moments"; sleep 2; start_sshd
     fi
+    echo "back $(date +%s.%N)" >> "$moments"
     wait "$writers" || FAILED=$((FAILED + 1))
     ROUND=$((ROUND + 1)) # counted in the background's copy only
 }
@@ -183,7 +202,7 @@ for client in smb ssh; do
     for n in 1 2 3 4 5; do
         round "$client" "3 x 10 writers at once, run $n" || FAILED=$((FAILED + 1))
     done
-    round "$client" "10 of 30 writers killed at random moments" --kill 10 || FAILED=$((FAILED + 1))
+    round "$client" "10 of 30 writers killed at moments spread over the whole write" --kill 10 || FAILED=$((FAILED + 1))
     # The step that gives the name: a hard link over sshfs, a rename over smbnetfs.
     call=rename
     [ "$client" = ssh ] && call=link

@@ -352,10 +352,11 @@ bool JournalReader::readResults(const QList<ResultFolderListing> &listings, QLis
 
 bool JournalReader::readAll(const Sources &sources, const Progress &progress)
 {
+    Sources wanted = sources; // the reader's own, when readAgain reads everything anew
     *this = JournalReader{};
-    m_sources = sources;
-    const QList<ResultFolderListing> tests = listResultTrees(sources.testFolders, &m_missingFolders);
-    const QList<ResultFolderListing> results = listResultTrees(sources.resultFolders, &m_missingFolders);
+    m_sources = std::move(wanted);
+    const QList<ResultFolderListing> tests = listResultTrees(m_sources.testFolders, &m_missingFolders);
+    const QList<ResultFolderListing> results = listResultTrees(m_sources.resultFolders, &m_missingFolders);
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
     int testFiles = 0;
     for (const ResultFolderListing &l : tests)
@@ -481,7 +482,10 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
         }
     }
     for (const QString &folder : std::as_const(folders)) {
-        if (m_testDirectories.contains(folder)) {
+        // A folder of the tests, or one named for the tests that was not there before.
+        const bool testRoot = std::any_of(m_sources.testFolders.cbegin(), m_sources.testFolders.cend(),
+                                          [&](const QString &t) { return cleanAbsolute(t) == folder; });
+        if (m_testDirectories.contains(folder) || testRoot) {
             readAll(m_sources);
             return true;
         }
@@ -554,7 +558,7 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
 
 QStringList JournalReader::folders() const
 {
-    return m_testDirectories + m_folders.keys();
+    return m_testDirectories + m_folders.keys() + m_missingFolders;
 }
 
 Journal JournalReader::journal(bool consume)

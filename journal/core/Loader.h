@@ -53,7 +53,8 @@ public:
     // (a file in them may have been written over in place) are read whole.
     bool readAgain(const QStringList &changedFolders, const QStringList &rewritten = {});
 
-    // Every folder read, those beneath the folders named included, to be watched.
+    // Every folder read, those beneath the folders named included, and the
+    // folders named that are not there (yet), to be watched.
     QStringList folders() const;
     const Sources &sources() const { return m_sources; }
 

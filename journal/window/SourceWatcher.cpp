@@ -3,6 +3,7 @@
 #include "FolderState.h"
 #include "Ticker.h"
 
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -16,7 +17,7 @@ void SourceWatcher::setPollEverywhereForTests(bool on)
 
 SourceWatcher::SourceWatcher(QObject *parent) : QObject(parent), m_ticker(new Ticker(RescanInterval, this))
 {
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SourceWatcher::note);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SourceWatcher::notified);
     connect(m_ticker, &Ticker::timeout, this, &SourceWatcher::poll);
     connect(&m_scan, &QFutureWatcher<QHash<QString, QByteArray>>::finished, this, &SourceWatcher::rescanFinished);
 }
@@ -49,10 +50,29 @@ void SourceWatcher::setFolders(const QStringList &folders)
             polled.insert(folder, journal::folderChangeTime(folder));
     }
     m_polled = polled;
+    tickWhilePolling();
+}
+
+void SourceWatcher::tickWhilePolling()
+{
     if (m_polled.isEmpty())
         m_ticker->stop();
     else if (!m_ticker->isActive())
         m_ticker->start();
+}
+
+// The system's watch of a folder ends with the folder: one removed is looked
+// at every few seconds until it is there again, and one already made again
+// under its name is watched anew, so that results written there are seen
+// even when its reading finds nothing changed.
+void SourceWatcher::notified(const QString &folder)
+{
+    if (!m_watcher.directories().contains(folder)) {
+        if (!QFileInfo(folder).isDir() || !m_watcher.addPath(folder))
+            m_polled.insert(folder, journal::folderChangeTime(folder));
+        tickWhilePolling();
+    }
+    note(folder);
 }
 
 void SourceWatcher::poll()

@@ -14,8 +14,8 @@ class Ticker;
 // Tells which of the folders read have changed, each folder alone. Local
 // folders are watched by the system's change notification and cost nothing
 // while nothing changes; folders where notification does not reach (a
-// network share) are looked at every few seconds by their own time of change,
-// never file by file.
+// network share) and folders not there (yet) are looked at every few seconds
+// by their own time of change, never file by file.
 class SourceWatcher : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +24,8 @@ public:
     explicit SourceWatcher(QObject *parent = nullptr);
     ~SourceWatcher() override;
 
-    // The folders just read, every folder beneath the ones named included.
+    // The folders just read, every folder beneath the ones named included,
+    // and the folders named that are not there, watched for their coming.
     void setFolders(const QStringList &folders);
     QStringList watchedFolders() const { return m_watcher.directories(); }
     QStringList polledFolders() const { return m_polled.keys(); }
@@ -47,7 +48,9 @@ signals:
     void rescanned(); // a rescan finished, changed or not
 
 private:
+    void notified(const QString &folder);
     void note(const QString &folder);
+    void tickWhilePolling();
     void flush();
     void rescanFinished();
 

@@ -41,6 +41,8 @@ private slots:
     void readAgainReadsOnlyTheNewFiles();
     void readAgainTellsWhetherTheJournalChanged_data();
     void readAgainTellsWhetherTheJournalChanged();
+    void foldersThatCameOrWentReadAsAWhole_data();
+    void foldersThatCameOrWentReadAsAWhole();
     void progressAndStop();
     void missingFolders();
 
@@ -404,6 +406,59 @@ void TestJournalLoader::journalOrder()
     for (const Attempt &a : j.attempts)
         order.append(a.fam);
     QCOMPARE(order, (QStringList{"Цой", "андреев", "Яковлев", "Борисов"}));
+}
+
+void TestJournalLoader::foldersThatCameOrWentReadAsAWhole_data()
+{
+    QTest::addColumn<QString>("missing"); // at the first reading
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a test added") << "" << "test added";
+    QTest::newRow("the tests' folder made") << "T" << "test added";
+    QTest::newRow("the tests' folder removed") << "" << "T removed";
+    QTest::newRow("the results folder made") << "R" << "result added";
+    QTest::newRow("the results folder removed") << "" << "R removed";
+}
+
+// A folder of the tests or the results that changed, came or went is read
+// again to the journal a whole reading gives; one not there is among the
+// folders to watch, for its coming.
+void TestJournalLoader::foldersThatCameOrWentReadAsAWhole()
+{
+    QFETCH(QString, missing);
+    QFETCH(QString, change);
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    auto result = [&](const QString &fam) { return resultRecord(fam, answersTo(t, {1}, {true})); };
+    writeRecord(path("T/t.tst"), t);
+    writeRecord(path("R/a.tst"), result(QStringLiteral("А")));
+    if (!missing.isEmpty())
+        QVERIFY(QDir(path(missing)).removeRecursively());
+    const Sources sources{{path("R")}, {path("T")}};
+    JournalReader reader;
+    QVERIFY(reader.readAll(sources));
+    if (!missing.isEmpty())
+        QVERIFY(reader.folders().contains(path(missing)));
+
+    QString changed;
+    if (change == "test added") {
+        writeRecord(path("T/u.tst"), testRecord(QStringLiteral("У"), 3, {2, 2, 2}));
+        changed = path("T");
+    } else if (change == "result added") {
+        writeRecord(path("R/b.tst"), result(QStringLiteral("Б")));
+        changed = path("R");
+    } else {
+        changed = path(change.left(1));
+        QVERIFY(QDir(changed).removeRecursively());
+    }
+    QVERIFY(reader.readAgain({changed}));
+    QVERIFY(reader.folders().contains(changed)); // there or not, watched
+
+    JournalReader whole;
+    QVERIFY(whole.readAll(sources));
+    const Journal read = reader.journal();
+    const Journal expected = whole.journal();
+    QCOMPARE(journalView(read, reader.folders()), journalView(expected, whole.folders()));
+    QCOMPARE(read.catalog.size(), expected.catalog.size());
+    QCOMPARE(read.catalog.size(), QDir(path("T")).entryList(QDir::Files).size()); // every test there
 }
 
 void TestJournalLoader::progressAndStop()

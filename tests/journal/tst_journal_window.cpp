@@ -76,6 +76,8 @@ private slots:
     void checkpointLeavesTheJournalAlone_data();
     void checkpointLeavesTheJournalAlone();
     void changesReadAtMostOnceAnInterval();
+    void folderMadeAfterTheOpeningIsWatched_data();
+    void folderMadeAfterTheOpeningIsWatched();
     void emptyJournalSaysWhereResultsComeFrom();
     void everyColumnWholeAtTheDefaultSize();
     void analysisAndCharts();
@@ -635,6 +637,93 @@ void TestJournalWindow::changesReadAtMostOnceAnInterval()
     QVERIFY(loaded.wait(30000));
     QCOMPARE(w->Model->rowCount(), 6);
     QCOMPARE(loaded.size(), 1); // both in one reading
+}
+
+void TestJournalWindow::folderMadeAfterTheOpeningIsWatched_data()
+{
+    QTest::addColumn<bool>("polled");
+    QTest::addColumn<QString>("how");
+    for (const bool polled : {false, true}) {
+        const char *where = polled ? "network folder" : "local folder";
+        QTest::addRow("%s made after the opening", where) << polled << "later";
+        QTest::addRow("%s removed, then made again", where) << polled << "again";
+        QTest::addRow("%s removed and made again at once", where) << polled << "at once";
+    }
+}
+
+// The results folder (and the tests' folder) of a new installation may be
+// made only after Itogi was opened, and a folder may be removed and made
+// again: its results appear at the next look all the same, and from then on
+// it is watched as any folder, a local one by the system's notification.
+void TestJournalWindow::folderMadeAfterTheOpeningIsWatched()
+{
+    QFETCH(bool, polled);
+    QFETCH(QString, how);
+    SourceWatcher::setPollEverywhereForTests(polled);
+    const QString rezult = path("Rezult");
+    if (how == "later") {
+        QVERIFY(QDir(rezult).removeRecursively());
+        QVERIFY(QDir(path("Tests")).removeRecursively());
+    } else if (how == "at once") {
+        for (const QString &f : QDir(rezult).entryList(QDir::Files))
+            QVERIFY(QFile::remove(rezult + '/' + f));
+    }
+    const auto w = openWindow();
+    QVERIFY(w);
+    SourceWatcher *watcher = w->watcher();
+    // The watcher's clock: at each tick it looks at the folders it polls.
+    const auto tick = [&] { emit watcher->ticker()->timeout(); };
+    const auto changes = [&] {
+        if (polled)
+            tick();
+    };
+    const auto add = [&](const QString &fam) {
+        writeRecord(path("Rezult/%1_13-00-00.tst").arg(fam), resultRecord(fam, answersTo(physics(), {4}, {true})));
+    };
+
+    if (how == "again") {
+        QCOMPARE(w->Model->rowCount(), 3);
+        QVERIFY(QDir(rezult).removeRecursively());
+        QVERIFY(readsAfter(*w, changes));
+        QCOMPARE(w->Model->rowCount(), 0);
+    }
+    if (how == "at once") {
+        QCOMPARE(w->Model->rowCount(), 0);
+        QVERIFY(QDir(rezult).removeRecursively());
+        QVERIFY(QDir().mkpath(rezult));
+        QVERIFY(readsAfter(*w, changes)); // read, and nothing to show changed
+        QCOMPARE(w->Model->rowCount(), 0);
+    } else {
+        // Not there: looked at at every tick, wherever it is to be.
+        QVERIFY(watcher->ticker()->isActive());
+        QVERIFY(watcher->polledFolders().contains(rezult));
+        QVERIFY(!watcher->watchedFolders().contains(rezult));
+        QCOMPARE(w->StackJournal->currentWidget(), w->LabelEmpty);
+        QVERIFY(QDir().mkpath(rezult));
+        add(QStringLiteral("Новикова"));
+        QVERIFY(readsAfter(*w, tick));
+        QCOMPARE(w->Model->rowCount(), 1);
+        QCOMPARE(w->StackJournal->currentWidget(), w->TableJournal);
+    }
+    if (how == "later") {
+        // The tests' folder made too: the result is matched with its test.
+        const QModelIndex test = w->Model->index(rowOf(*w, QStringLiteral("Новикова")), JournalModel::Test);
+        QVERIFY(test.data().toString() != QStringLiteral("Физика"));
+        writeRecord(path("Tests/phys.tst"), physics());
+        QVERIFY(readsAfter(*w, tick));
+        QCOMPARE(w->Model->index(rowOf(*w, QStringLiteral("Новикова")), JournalModel::Test).data().toString(),
+                 QStringLiteral("Физика"));
+    }
+
+    // Watched from then on as any folder: a local one by notification alone.
+    QCOMPARE(watcher->watchedFolders().contains(rezult), !polled);
+    QCOMPARE(watcher->polledFolders().contains(rezult), polled);
+    QCOMPARE(watcher->ticker()->isActive(), polled);
+    const int before = w->Model->rowCount();
+    add(QStringLiteral("Осипова"));
+    QVERIFY(readsAfter(*w, changes));
+    QCOMPARE(w->Model->rowCount(), before + 1);
+    QVERIFY(rowOf(*w, QStringLiteral("Осипова")) >= 0);
 }
 
 void TestJournalWindow::emptyJournalSaysWhereResultsComeFrom()

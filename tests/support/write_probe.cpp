@@ -5,6 +5,8 @@
 //
 //   lab_write_probe [options] results <program folder> <surname> <marker>
 //       a result record of the surname, ended at 12:00:00, its Procent = marker
+//       and every other byte i = (151 i + 73 marker + 17) mod 256, so that a
+//       check can compare every byte of a file with what its writer meant
 //   lab_write_probe [options] test <path> <marker>
 //       a test record whose every byte is the marker (0..255), in place of path
 //
@@ -27,6 +29,19 @@
 #include <cstring>
 
 namespace {
+
+// Every byte of the record tells its writer and its own place: two writers'
+// records differ in every byte, and a piece moved within a file shows.
+TRezult markedRecord(const QString &surname, int marker)
+{
+    TRezult r;
+    auto *bytes = reinterpret_cast<unsigned char *>(&r);
+    for (std::size_t i = 0; i < sizeof r; ++i)
+        bytes[i] = static_cast<unsigned char>((151 * i + 73 * static_cast<unsigned>(marker) + 17) % 256);
+    r.Fam.assign(surname);
+    r.Procent = marker;
+    return r;
+}
 
 WriteStep dieAt = WriteStep::Created;
 
@@ -67,10 +82,7 @@ int main(int argc, char **argv)
 
     try {
         if (args.size() == 5 && args.at(1) == QLatin1String("results")) {
-            TRezult r = zeroRecord<TRezult>();
-            r.Fam.assign(args.at(3));
-            r.Procent = args.at(4).toDouble();
-            r.DanoOtvetov = 1;
+            const TRezult r = markedRecord(args.at(3), args.at(4).toInt());
             out << writeResults(resultsFilePath(args.at(2), args.at(3), QTime(12, 0, 0),
                                                 QLocale(QLocale::Russian)),
                                 r)
