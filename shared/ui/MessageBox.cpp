@@ -5,9 +5,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QQueue>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -181,10 +182,17 @@ void list(QWidget *parent, const QString &caption, const QString &intro, const Q
     auto *label = new QLabel(intro, &box);
     label->setWordWrap(true);
     layout->addWidget(label);
-    auto *entries = new QListWidget(&box);
+    // Laid out a batch at a time while the box is already on screen: a list
+    // of a hundred thousand lines (a large question file's notes) would
+    // otherwise hold the box back for seconds.
+    auto *model = new QStringListModel(lines, &box);
+    auto *entries = new QListView(&box);
     entries->setWordWrap(true);
     entries->setAlternatingRowColors(true);
-    entries->addItems(lines);
+    entries->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    entries->setLayoutMode(QListView::Batched);
+    entries->setBatchSize(200);
+    entries->setModel(model);
     layout->addWidget(entries);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
