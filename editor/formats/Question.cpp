@@ -80,7 +80,8 @@ void QuestionSet::forEachNoteText(const std::function<void(const QString &)> &ta
         // Notes read from a file come in the order of its lines: each line's
         // notes stand together, and a large file's list needs no table.
         for (qsizetype i = 0; i < notes.size();) {
-            group = {&notes.at(i)};
+            group.clear();
+            group.append(&notes.at(i));
             for (++i; notes.at(i - 1).origin != 0 && i < notes.size()
                       && notes.at(i).origin == notes.at(i - 1).origin;
                  ++i)
