@@ -63,33 +63,30 @@ Answer record(Kind kind, const QString &caption, const QString &text, bool onScr
     return std::get<Key>(reply) == Key::Enter ? onEnter : escapeAnswer(kind);
 }
 
+// Each answer and the button that gives it.
+constexpr std::pair<Answer, QMessageBox::StandardButton> Buttons[]{
+    {Answer::Ok, QMessageBox::Ok},
+    {Answer::Yes, QMessageBox::Yes},
+    {Answer::No, QMessageBox::No},
+    {Answer::Cancel, QMessageBox::Cancel},
+};
+
 QMessageBox::StandardButton buttonOf(Answer answer)
 {
-    switch (answer) {
-    case Answer::Yes:
-        return QMessageBox::Yes;
-    case Answer::No:
-        return QMessageBox::No;
-    case Answer::Cancel:
-        return QMessageBox::Cancel;
-    case Answer::Ok:
-        break;
+    for (const auto &[a, button] : Buttons) {
+        if (a == answer)
+            return button;
     }
     return QMessageBox::Ok;
 }
 
 Answer fromButton(int button)
 {
-    switch (button) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    case QMessageBox::Cancel:
-        return Answer::Cancel;
-    default:
-        return Answer::Ok;
+    for (const auto &[answer, b] : Buttons) {
+        if (b == button)
+            return answer;
     }
+    return Answer::Ok;
 }
 
 Answer run(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
