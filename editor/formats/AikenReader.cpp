@@ -213,7 +213,7 @@ private:
                 set.describe(first.number,
                              QStringLiteral("текст без вариантов ответа пропущен: это не вопрос "
                                             "(текст вопроса — строки прямо над его вариантами)"),
-                             firstWords(joined(from, end)));
+                             firstWords(first.text));
             from = end;
         }
     }

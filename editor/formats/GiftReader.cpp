@@ -3,10 +3,10 @@
 #include "HtmlText.h"
 #include "TextEnds.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -77,6 +77,22 @@ TextFormat takeFormat(QString &text, TextFormat inherited)
     return TextFormat::Moodle;
 }
 
+// How a text of the format holds HTML: marked as HTML, or in GIFT's default
+// format, which may hold it; none for plain text and Markdown.
+std::optional<HtmlReading> htmlReading(TextFormat format)
+{
+    switch (format) {
+    case TextFormat::Html:
+        return HtmlReading::Declared;
+    case TextFormat::Moodle:
+        return HtmlReading::Default;
+    case TextFormat::Plain:
+    case TextFormat::Markdown:
+        break;
+    }
+    return std::nullopt;
+}
+
 // The last level of a category path; "//" stands for a "/" inside a name.
 QString lastLevel(const QString &path)
 {
@@ -109,7 +125,6 @@ struct Item {
     bool right = false;
     QString text;
     double worth = 0; // in per cent: a weight written, or 100 after "=" and 0 after "~"
-    bool weighed = false;
 };
 
 class Reader : public QuestionReader {
@@ -180,9 +195,8 @@ private:
     static QString textOf(const QString &raw, TextFormat format, bool &htmlRemoved, QString &unshowable)
     {
         QString text = trimBlanks(unescape(raw));
-        if (format == TextFormat::Html || format == TextFormat::Moodle) {
-            const PlainText plain = htmlToText(text, format == TextFormat::Html ? HtmlReading::Declared
-                                                                                : HtmlReading::Default);
+        if (const std::optional<HtmlReading> reading = htmlReading(format)) {
+            const PlainText plain = htmlToText(text, *reading);
             htmlRemoved = htmlRemoved || plain.changed;
             if (unshowable.isEmpty())
                 unshowable = plain.unshowable;
@@ -204,10 +218,8 @@ private:
         QString start = s.mid(pos, open < 0 ? -1 : open - pos);
         const TextFormat startFormat = takeFormat(start, TextFormat::Moodle);
         start = unescape(start.isEmpty() ? s : start);
-        if (startFormat == TextFormat::Html || startFormat == TextFormat::Moodle)
-            start = htmlToText(start, startFormat == TextFormat::Html ? HtmlReading::Declared
-                                                                      : HtmlReading::Default)
-                        .text;
+        if (const std::optional<HtmlReading> reading = htmlReading(startFormat))
+            start = htmlToText(start, *reading).text;
         const QString excerpt = firstWords(start);
         auto leaveOut = [&](const QString &reason) { set.leaveOut(line, reason, excerpt); };
 
@@ -240,7 +252,8 @@ private:
         }
         const QString answers = inner.trimmed();
         if (answers.isEmpty()) {
-            static const QString essay = notSingleChoice(QStringLiteral("это эссе (ответ своими словами)"));
+            static const QString essay =
+                notSingleChoice(QStringLiteral("это эссе (ответ своими словами)"));
             leaveOut(essay);
             return;
         }
@@ -253,7 +266,8 @@ private:
         const QString head = (hash < 0 ? answers : answers.left(hash)).trimmed().toUpper();
         if (head == QLatin1String("T") || head == QLatin1String("F") || head == QLatin1String("TRUE")
             || head == QLatin1String("FALSE")) {
-            static const QString trueFalse = notSingleChoice(QStringLiteral("это вопрос «верно или неверно»"));
+            static const QString trueFalse =
+                notSingleChoice(QStringLiteral("это вопрос «верно или неверно»"));
             leaveOut(trueFalse);
             return;
         }
@@ -289,7 +303,6 @@ private:
                 if (!weights.contains(w.captured(0).trimmed()))
                     weights.append(w.captured(0).trimmed());
                 item.worth = QString(w.captured(1)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-                item.weighed = true;
                 item.text.remove(0, w.capturedLength());
             }
             const qsizetype feedbackAt = findUnescaped(item.text, u"#");
@@ -307,7 +320,8 @@ private:
         // Every answer after "=", weighed or not, is what GIFT calls a short
         // answer: the student types one of them.
         if (wrongCount == 0 && rightCount > 0) {
-            static const QString matching = notSingleChoice(QStringLiteral("это вопрос на соответствие"));
+            static const QString matching =
+                notSingleChoice(QStringLiteral("это вопрос на соответствие"));
             static const QString shortAnswer = notSingleChoice(
                 QStringLiteral("это вопрос с кратким ответом (все варианты со знаком =)"));
             leaveOut(arrows == rightCount ? matching : shortAnswer);
@@ -336,7 +350,8 @@ private:
             return;
         }
         if (rightCount > 1) {
-            static const QString several = notSingleChoice(QStringLiteral("в нём несколько верных вариантов со знаком ="));
+            static const QString several =
+                notSingleChoice(QStringLiteral("в нём несколько верных вариантов со знаком ="));
             leaveOut(several);
             return;
         }
@@ -345,13 +360,19 @@ private:
         q.origin = line;
         bool htmlRemoved = false;
         QString unshowable;
+        auto notShowable = [&] {
+            return QStringLiteral("вопрос пропущен: в нём есть %1, а в тест переносится только "
+                                  "простой текст")
+                .arg(unshowable);
+        };
         int emptyVariants = 0;
         for (Item &item : items) {
             const TextFormat itemFormat = takeFormat(item.text, format);
             const QString text = textOf(item.text, itemFormat, htmlRemoved, unshowable);
             if (text.isEmpty()) {
                 if (item.right) {
-                    leaveOut(QStringLiteral("вопрос пропущен: верный вариант пуст"));
+                    leaveOut(unshowable.isEmpty() ? QStringLiteral("вопрос пропущен: верный вариант пуст")
+                                                  : notShowable());
                     return;
                 }
                 ++emptyVariants;
@@ -370,9 +391,7 @@ private:
                                  : before + QStringLiteral("_____") + after; // a missing word
         q.text = textOf(text, format, htmlRemoved, unshowable);
         if (!unshowable.isEmpty()) {
-            leaveOut(QStringLiteral("вопрос пропущен: в нём есть %1, а в тест переносится только "
-                                    "простой текст")
-                         .arg(unshowable));
+            leaveOut(notShowable());
             return;
         }
         if (q.text.isEmpty()) {

@@ -106,9 +106,9 @@ bool writeQuestionFile(const QString &path, QuestionFormat format, QuestionSet &
     for (const Question &q : std::as_const(set.questions)) {
         // The test names a picture by these four bytes anywhere in its text.
         if (q.text.contains(QLatin1String(".jpg")))
-            set.note(q, QStringLiteral("вопрос с рисунком: записано имя файла «%1», сам "
-                                              "рисунок скопируйте вручную")
-                                   .arg(q.text));
+            set.note(q, QStringLiteral("вопрос с рисунком: записано имя файла «%1», сам рисунок "
+                                       "скопируйте вручную")
+                            .arg(q.text));
     }
     sortByOrigin(set.notes);
     if (set.questions.isEmpty())

@@ -61,14 +61,6 @@ void TestFit::take(Question &&q)
         m_set.questions.append(std::move(q));
 }
 
-void fitForTest(QuestionSet &set)
-{
-    QList<Question> all = std::exchange(set.questions, {});
-    TestFit fit(set);
-    for (Question &q : all)
-        fit.take(std::move(q));
-}
-
 QuestionSet questionsOfTest(const TTest &test, int count)
 {
     QuestionSet set;

@@ -20,9 +20,6 @@ private:
     QuestionSet &m_set;
 };
 
-// The same for the questions already in the set.
-void fitForTest(QuestionSet &set);
-
 // The test's questions 1..count (at most 80), named by their numbers, with the
 // test's name. Empty variants drop out and the right one's number follows; a
 // question without text, without a variant or without a right one that has

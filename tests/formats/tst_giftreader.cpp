@@ -167,6 +167,8 @@ void TestGiftReader::refusals_data()
     QTest::newRow("one variant left") << "Q {=a ~ }" << "один вариант ответа, а вопросу теста нужно не меньше двух";
     QTest::newRow("a picture") << "Что на рисунке? <img src=\"@@PLUGINFILE@@/cat.png\"> {=кот ~пёс}"
                                << "в нём есть рисунок (<img>), а в тест переносится только простой текст";
+    QTest::newRow("a picture that is the right variant")
+        << "Кот? {=<img src\\=\"cat.jpg\"> ~пёс}" << "в нём есть рисунок (<img>)";
     QTest::newRow("a table in a variant")
         << "Q {=<table><tr><td>1</td></tr></table> ~b}" << "в нём есть таблица (<table>)";
     QTest::newRow("a picture in a text marked HTML") << "[html]<p><IMG SRC=a.jpg></p>Q {=a ~b}" << "рисунок (<img>)";
