@@ -505,8 +505,10 @@ bool EditorModel::askToSaveChanges()
 {
     if (!isChanged())
         return true;
+    // Enter saves: No is the answer that loses the changes.
     switch (MessageBox::askYesNoCancel(m_view.dialogParent(), WindowCaption,
-                                       QStringLiteral("Сохранить изменения в тесте?"))) {
+                                       QStringLiteral("Сохранить изменения в тесте?"),
+                                       MessageBox::Answer::Yes)) {
     case MessageBox::Answer::Yes:
         return N1Click();
     case MessageBox::Answer::No:

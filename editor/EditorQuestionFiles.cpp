@@ -160,7 +160,9 @@ bool EditorModel::mayReplaceQuestionFile(const QString &path)
             .arg(QFileInfo(path).fileName(),
                  russianCount(lost, QStringLiteral("вопрос"), QStringLiteral("вопроса"),
                               QStringLiteral("вопросов")));
-    if (MessageBox::askYesNo(m_view.dialogParent(), QStringLiteral("Замена файла вопросов"), text)
+    // Enter keeps the file: Yes loses the questions left out.
+    if (MessageBox::askYesNo(m_view.dialogParent(), QStringLiteral("Замена файла вопросов"), text,
+                             MessageBox::Answer::No)
         != MessageBox::Answer::Yes)
         return false;
     // The teacher has let them go: the file will hold only what is written.

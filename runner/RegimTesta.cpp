@@ -329,7 +329,8 @@ void TFormRegimTesta::SpeedButtonEndTestClick()
     if (!m_started || m_ended)
         return;
     if (MessageBox::askYesNo(this, QStringLiteral("Выход"),
-                             QStringLiteral("Вы действительно хотите завершить тестирование ?"))
+                             QStringLiteral("Вы действительно хотите завершить тестирование ?"),
+                             MessageBox::Answer::Yes)
         != MessageBox::Answer::Yes)
         return;
     endAndReport();

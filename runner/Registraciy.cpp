@@ -155,8 +155,9 @@ std::optional<TCheckpoint> TFormVxod::offerContinuation()
     case continuation::Found::Kind::Offer:
         break;
     }
+    // Either answer keeps the interrupted attempt: No keeps it as abandoned.
     if (MessageBox::askYesNo(this, QStringLiteral("Прерванная попытка"),
-                             continuation::offerText(found))
+                             continuation::offerText(found), MessageBox::Answer::Yes)
         == MessageBox::Answer::Yes)
         return found.cp;
     // An attempt still going on at another computer is left to it; the new

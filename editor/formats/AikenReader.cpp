@@ -1,6 +1,5 @@
 #include "AikenReader.h"
 
-#include "RussianNumber.h"
 #include "TextEnds.h"
 
 #include <QRegularExpression>
@@ -12,13 +11,18 @@ namespace {
 
 constexpr QChar Nbsp(0x00A0);
 
-// A line lettered like a variant: "A. текст", "B)текст", "C." alone.
+// How a line is lettered like a variant: "A. текст", "B)текст", "C." alone.
 struct VariantLine {
-    QChar letter;       // as written
-    QChar latin;        // the Latin letter it stands for, null when none
+    QChar letter; // as written
+    QChar latin;  // the Latin letter it stands for, null when none
     bool cyrillic = false;
-    QString text;
 };
+
+// The variant's own text on a line lettered like a variant.
+QString variantText(const QString &line)
+{
+    return trimBlanks(line.mid(2));
+}
 
 // The Latin letter that a Cyrillic capital looks exactly like among A to D.
 QChar latinLookAlike(QChar c)
@@ -58,8 +62,7 @@ std::optional<VariantLine> variantOf(const QString &line)
     } else if (mark != QLatin1Char(')')) {
         return std::nullopt;
     }
-    return VariantLine{letter, latin ? letter : latinLookAlike(letter), cyrillic,
-                       trimBlanks(line.mid(2))};
+    return VariantLine{letter, latin ? letter : latinLookAlike(letter), cyrillic};
 }
 
 const QRegularExpression &answerLine()
@@ -69,22 +72,31 @@ const QRegularExpression &answerLine()
     return answer;
 }
 
-struct TextLine {
+// A line not yet known to be text or a variant: that is settled by the
+// ANSWER line below it, or by the next question's text.
+struct Pending {
     int number = 0;
     QString text;
-    bool guarded = false; // written after a no-break space: text whatever it looks like
+    bool guarded = false;               // written after a no-break space: text whatever it looks like
+    std::optional<VariantLine> variant; // lettered like a variant
+    bool afterBlank = false;            // a blank line stands between it and the line above
+    bool isA() const { return variant && variant->latin == QLatin1Char('A'); }
 };
 
-class Reader {
-public:
-    QuestionSet set;
+} // namespace
+Q_DECLARE_TYPEINFO(Pending, Q_RELOCATABLE_TYPE); // a long stretch of lines grows in place
+namespace {
 
-    void line(int number, const QString &raw)
+class Reader : public QuestionReader {
+public:
+    Reader(QuestionSet &set, QuestionTaker take) : set(set), m_take(std::move(take)) {}
+
+    void line(QStringView raw) override
     {
-        QString text = trimBlanks(raw);
+        ++m_number;
+        QString text = trimBlanks(raw).toString();
         if (text.isEmpty()) {
-            if (m_variants.isEmpty() && !m_text.isEmpty())
-                m_blankAfterText = true;
+            m_blank = !m_pending.isEmpty();
             return;
         }
         // A no-break space before what would not be text keeps it text.
@@ -93,148 +105,200 @@ public:
             text.remove(0, 1);
         const QRegularExpressionMatch a = guarded ? QRegularExpressionMatch() : answerLine().match(text);
         if (a.hasMatch()) {
-            if (m_text.isEmpty() && m_variants.isEmpty())
-                set.note(number, QStringLiteral("строка ANSWER без вопроса перед ней пропущена"));
+            if (m_pending.isEmpty())
+                set.note(m_number, QStringLiteral("строка ANSWER без вопроса перед ней пропущена"));
             else
                 finish(trimBlanks(a.captured(1)));
             return;
         }
-        const std::optional<VariantLine> v = guarded ? std::nullopt : variantOf(text);
-        // Where a question's text begins, a Cyrillic letter is more likely an
-        // initial ("А. С. Пушкин") than a variant; finish() looks again.
-        const bool textExpected = m_variants.isEmpty() && m_text.isEmpty();
-        if (v && !(v->cyrillic && textExpected)) {
-            if (m_variants.isEmpty() && m_text.isEmpty()) {
-                set.excerpts.insert(number, firstWords(text));
-                m_firstVariantLine = number;
-            }
-            m_blankAfterText = false;
-            m_variants.append(*v);
-            return;
-        }
-        if (!m_variants.isEmpty()) {
-            // A text line after the variants begins the next question: this
-            // one lacks its answer.
-            set.leaveOut(start(), NoAnswer);
+        Pending p{m_number, text, guarded, guarded ? std::nullopt : variantOf(text),
+                  m_blank && !m_pending.isEmpty()};
+        m_blank = false;
+        // Text below two variants or more begins the next question: the one
+        // above lacks its answer line.
+        if (!p.variant && m_lastA >= 0 && m_pending.size() - m_lastA >= 2) {
+            settle(0, m_pending.size());
             clear();
-        } else if (m_blankAfterText) {
-            stray();
+            p.afterBlank = false;
         }
-        if (m_text.isEmpty())
-            set.excerpts.insert(number, firstWords(text));
-        m_text.append({number, text, guarded});
+        if (!p.variant)
+            m_lastA = -1;
+        else if (p.isA())
+            m_lastA = m_pending.size();
+        m_pending.append(std::move(p));
     }
 
-    void end()
+    void end() override
     {
-        if (!m_variants.isEmpty())
-            set.leaveOut(start(), NoAnswer);
-        else if (!m_text.isEmpty())
-            stray();
+        settle(0, m_pending.size());
         clear();
     }
 
 private:
-    const QString NoAnswer = QStringLiteral("вопрос пропущен: после вариантов нет строки "
-                                            "«ANSWER:» с буквой верного варианта");
-
-    QList<TextLine> m_text;
-    QList<VariantLine> m_variants;
-    int m_firstVariantLine = 0;
-    bool m_blankAfterText = false;
+    QuestionSet &set;
+    QuestionTaker m_take;
+    int m_number = 0;
+    QList<Pending> m_pending;
+    // The last line lettered A among the lettered lines at the end of
+    // m_pending, -1 when there is none: the variants begin there.
+    qsizetype m_lastA = -1;
+    bool m_blank = false;
     bool m_lookAlikeNoted = false;
-
-    int start() const { return m_text.isEmpty() ? m_firstVariantLine : m_text.constFirst().number; }
 
     void clear()
     {
-        m_text.clear();
-        m_variants.clear();
-        m_blankAfterText = false;
+        m_pending.clear();
+        m_lastA = -1;
+        m_blank = false;
     }
 
-    // Text with no variants below it (a heading above a blank line, or text
-    // at the end): no question of its own.
-    void stray()
+    // The first of the lines [from, to) that stand after the last blank line
+    // among them.
+    qsizetype lastParagraph(qsizetype from, qsizetype to) const
     {
-        set.describe(m_text.constFirst().number,
-                     QStringLiteral("текст без вариантов ответа пропущен: это не вопрос (текст "
-                                    "вопроса — строки прямо над его вариантами)"));
-        m_text.clear();
-        m_blankAfterText = false;
+        for (qsizetype i = to - 1; i > from; --i) {
+            if (m_pending.at(i).afterBlank)
+                return i;
+        }
+        return from;
     }
 
-    void noteLookAlike(int line)
+    // Just after the last run of two or more lines lettered A, B and so on
+    // among lines [from, to); from when there is none.
+    qsizetype afterVariants(qsizetype from, qsizetype to) const
+    {
+        qsizetype after = from;
+        for (qsizetype i = from; i < to; ++i) {
+            if (!m_pending.at(i).isA())
+                continue;
+            qsizetype j = i + 1;
+            while (j < to && m_pending.at(j).variant
+                   && m_pending.at(j).variant->latin == QChar(char16_t(u'A' + (j - i))))
+                ++j;
+            if (j - i >= 2)
+                after = j;
+            i = j - 1;
+        }
+        return after;
+    }
+
+    QString joined(qsizetype from, qsizetype to) const
+    {
+        QStringList parts;
+        for (qsizetype i = from; i < to; ++i)
+            parts.append(m_pending.at(i).text);
+        return parts.join(QLatin1Char('\n'));
+    }
+
+    // Lines [from, to) that no ANSWER line closed, paragraph by paragraph: one
+    // that ends in variants is a question without its answer, any other is
+    // text that belongs to no question. Variants after a blank line belong to
+    // the text above it.
+    void settle(qsizetype from, qsizetype to)
+    {
+        while (from < to) {
+            qsizetype end = from + 1;
+            while (end < to && (!m_pending.at(end).afterBlank || m_pending.at(end).isA()))
+                ++end;
+            bool variants = false;
+            for (qsizetype i = end - 1; i >= from && m_pending.at(i).variant && !variants; --i)
+                variants = m_pending.at(i).isA();
+            const Pending &first = m_pending.at(from);
+            if (variants)
+                set.leaveOut(first.number,
+                             QStringLiteral("вопрос пропущен: после вариантов нет строки «ANSWER:» с "
+                                            "буквой верного варианта"),
+                             firstWords(first.text));
+            else
+                set.describe(first.number,
+                             QStringLiteral("текст без вариантов ответа пропущен: это не вопрос "
+                                            "(текст вопроса — строки прямо над его вариантами)"),
+                             firstWords(first.text));
+            from = end;
+        }
+    }
+
+    void noteLookAlike(int line, const QString &excerpt)
     {
         if (m_lookAlikeNoted)
             return;
         set.note(line, QStringLiteral("русские буквы А, В, С прочитаны как латинские A, B, C "
-                                      "(это относится и к следующим вопросам)"));
+                                      "(это относится и к следующим вопросам)"),
+                 excerpt);
         m_lookAlikeNoted = true;
     }
 
+    // The ANSWER line closes the variants above it: the lettered lines from
+    // the last one lettered A down to it. Every line above them is text,
+    // whatever letter it begins with ("E. coli", "J. S. Bach").
     void finish(const QString &answer)
     {
-        const int line = start();
-        const QList<TextLine> textLines = m_text;
-        QList<VariantLine> variants = m_variants;
-        clear();
+        const qsizetype count = m_pending.size();
+        const bool lettered = m_pending.constLast().variant.has_value();
+        const qsizetype variantsFrom = m_lastA >= 0 ? m_lastA : count;
+        // Paragraphs above the question's own, and variants in the order of
+        // the letters that some text follows, are what earlier questions left.
+        const qsizetype textFrom = afterVariants(lastParagraph(0, variantsFrom), variantsFrom);
+        settle(0, textFrom);
 
-        QStringList textParts;
-        for (const TextLine &t : textLines)
-            textParts.append(t.text);
-        QString text = textParts.join(QLatin1Char('\n'));
-        // One line of text lettered like a variant, whose letter no variant
-        // below has: the question's text is missing, and that was a variant.
-        if (textLines.size() == 1 && !textLines.constFirst().guarded) {
-            const std::optional<VariantLine> v = variantOf(text);
-            const bool letterUsed = v && std::any_of(variants.cbegin(), variants.cend(),
-                                                     [&](const VariantLine &w) { return w.latin == v->latin; });
-            if (v && !v->latin.isNull() && !letterUsed) {
-                variants.prepend(*v);
-                text.clear();
-            }
+        // The question begins with its text, or with its first variant when
+        // it has none.
+        const int line = m_pending.at(textFrom).number;
+        const QString text = joined(textFrom, variantsFrom);
+        const QString excerpt = firstWords(text.isEmpty() ? m_pending.at(textFrom).text : text);
+        QList<VariantLine> variants;
+        QStringList variantTexts;
+        for (qsizetype i = variantsFrom; i < count; ++i) {
+            variants.append(*m_pending.at(i).variant);
+            variantTexts.append(variantText(m_pending.at(i).text));
         }
+        clear();
+        auto leaveOut = [&](const QString &reason) { set.leaveOut(line, reason, excerpt); };
+
         if (variants.isEmpty()) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: нет вариантов ответа (A. или A))"));
+            leaveOut(lettered ? QStringLiteral("вопрос пропущен: варианты обозначают буквами по "
+                                               "порядку, начиная с A")
+                              : QStringLiteral("вопрос пропущен: нет вариантов ответа (A. или A))"));
             return;
         }
         if (text.isEmpty()) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: нет текста вопроса (над вариантами "
-                                              "ответа должна стоять строка с вопросом)"));
+            leaveOut(QStringLiteral("вопрос пропущен: нет текста вопроса (над вариантами ответа "
+                                    "должна стоять строка с вопросом)"));
             return;
         }
         bool lookAlike = false;
         for (qsizetype i = 0; i < variants.size(); ++i) {
             const VariantLine &v = variants.at(i);
             if (v.latin.isNull()) {
-                set.leaveOut(line, QStringLiteral("вопрос пропущен: вариант обозначен буквой «%1», а "
-                                                  "варианты обозначают латинскими буквами от A до D")
-                                       .arg(v.letter));
+                leaveOut(QStringLiteral("вопрос пропущен: вариант обозначен буквой «%1», а "
+                                        "варианты обозначают латинскими буквами от A до D")
+                             .arg(v.letter));
                 return;
             }
             lookAlike = lookAlike || v.cyrillic;
-            for (qsizetype j = 0; j < i; ++j) {
-                if (variants.at(j).latin == v.latin) {
-                    set.leaveOut(line, QStringLiteral("вопрос пропущен: буквой %1 обозначены два "
-                                                      "варианта")
-                                           .arg(v.latin));
-                    return;
-                }
-            }
+            if (v.latin == QChar(char16_t(u'A' + i)))
+                continue;
+            const bool twice = std::any_of(variants.cbegin(), variants.cbegin() + i,
+                                           [&](const VariantLine &w) { return w.latin == v.latin; });
+            if (twice)
+                leaveOut(QStringLiteral("вопрос пропущен: буквой %1 обозначены два варианта").arg(v.latin));
+            else
+                leaveOut(QStringLiteral("вопрос пропущен: варианты обозначают буквами по порядку, "
+                                        "а после %1 стоит %2")
+                             .arg(variants.at(i - 1).latin)
+                             .arg(v.latin));
+            return;
         }
 
         static const QRegularExpression severalLetters(
             QStringLiteral(R"(^[A-Za-z](?:[ \t]*[,;]?[ \t]*[A-Za-z])+$)"));
         if (severalLetters.match(answer).hasMatch()) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: в строке ANSWER несколько букв, "
-                                              "а в тесте бывают только вопросы с одним верным "
-                                              "вариантом"));
+            leaveOut(QStringLiteral("вопрос пропущен: в строке ANSWER несколько букв, а в тесте "
+                                    "бывают только вопросы с одним верным вариантом"));
             return;
         }
         if (answer.size() != 1 || !answer.at(0).isLetter()) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: в строке ANSWER нет буквы "
-                                              "верного варианта"));
+            leaveOut(QStringLiteral("вопрос пропущен: в строке ANSWER нет буквы верного варианта"));
             return;
         }
         const QChar written = answer.at(0).toUpper();
@@ -242,10 +306,9 @@ private:
         if (!(written >= QLatin1Char('A') && written <= QLatin1Char('Z'))) {
             letter = latinLookAlike(written);
             if (letter.isNull()) {
-                set.leaveOut(line, QStringLiteral("вопрос пропущен: в строке ANSWER буква «%1», а "
-                                                  "верный вариант называют латинской буквой от A "
-                                                  "до D")
-                                       .arg(answer.at(0)));
+                leaveOut(QStringLiteral("вопрос пропущен: в строке ANSWER буква «%1», а верный "
+                                        "вариант называют латинской буквой от A до D")
+                             .arg(answer.at(0)));
                 return;
             }
             lookAlike = true;
@@ -255,38 +318,36 @@ private:
         q.origin = line;
         q.text = text;
         int emptyVariants = 0;
-        for (const VariantLine &v : std::as_const(variants)) {
-            if (v.text.isEmpty()) {
+        for (qsizetype i = 0; i < variants.size(); ++i) {
+            const VariantLine &v = variants.at(i);
+            const QString &variant = variantTexts.at(i);
+            if (variant.isEmpty()) {
                 if (v.latin == letter) {
-                    set.leaveOut(line, QStringLiteral("вопрос пропущен: верный вариант пуст"));
+                    leaveOut(QStringLiteral("вопрос пропущен: верный вариант пуст"));
                     return;
                 }
                 ++emptyVariants;
                 continue;
             }
-            q.variants.append(v.text);
+            q.variants.append(variant);
             if (v.latin == letter)
                 q.right = int(q.variants.size());
         }
-        if (q.variants.size() > 4) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: в нём %1 ответа, а в тесте их не "
-                                              "больше четырёх")
-                                   .arg(russianCount(q.variants.size(), QStringLiteral("вариант"),
-                                                     QStringLiteral("варианта"),
-                                                     QStringLiteral("вариантов"))));
+        if (q.right == 0 && q.variants.size() <= 4) {
+            leaveOut(QStringLiteral("вопрос пропущен: в строке ANSWER буква %1, а варианта с такой "
+                                    "буквой нет")
+                         .arg(letter));
             return;
         }
-        if (q.right == 0) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: в строке ANSWER буква %1, а "
-                                              "варианта с такой буквой нет")
-                                   .arg(letter));
+        if (const QString why = variantCountMisfit(q.variants.size()); !why.isEmpty()) {
+            leaveOut(why);
             return;
         }
         if (lookAlike)
-            noteLookAlike(line);
+            noteLookAlike(line, excerpt);
         if (emptyVariants > 0)
-            set.note(line, QStringLiteral("пустой вариант ответа пропущен"));
-        set.questions.append(q);
+            set.note(line, QStringLiteral("пустой вариант ответа пропущен"), excerpt);
+        m_take(std::move(q));
     }
 };
 
@@ -300,11 +361,12 @@ bool aikenLineNeedsGuard(const QString &line)
     return answerLine().match(text).hasMatch() || variantOf(text).has_value();
 }
 
+std::unique_ptr<QuestionReader> aikenReader(QuestionSet &set, QuestionTaker take)
+{
+    return std::make_unique<Reader>(set, std::move(take));
+}
+
 QuestionSet readAiken(const QStringList &lines)
 {
-    Reader reader;
-    for (int i = 0; i < lines.size(); ++i)
-        reader.line(i + 1, lines.at(i));
-    reader.end();
-    return reader.set;
+    return readLines(lines, aikenReader);
 }

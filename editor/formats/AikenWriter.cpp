@@ -26,7 +26,13 @@ QString oneLine(const QString &text, bool &joined, bool &trimmed)
 QStringList aikenLines(QuestionSet &set, QList<int> *starts)
 {
     QStringList lines;
+    QList<Question> written;
     for (const Question &q : std::as_const(set.questions)) {
+        if (q.variants.size() < 2) {
+            set.leaveOut(q, QStringLiteral("вопрос пропущен: у него один вариант ответа, а в формате "
+                                           "Aiken у вопроса их не меньше двух"));
+            continue;
+        }
         bool joined = false;
         bool trimmed = false;
         if (starts)
@@ -45,7 +51,9 @@ QStringList aikenLines(QuestionSet &set, QList<int> *starts)
             what.append(QStringLiteral("пробелы в начале и в конце текста убраны: в формате Aiken "
                                        "их не бывает"));
         if (!what.isEmpty())
-            set.note(q.origin, what.join(QStringLiteral("; ")));
+            set.note(q, what.join(QStringLiteral("; ")));
+        written.append(q);
     }
+    set.questions = written;
     return lines;
 }

@@ -129,8 +129,7 @@ QString shownName(const QString &path)
 
 void print(QTextStream &err, const QString &prefix, const QuestionSet &set)
 {
-    for (const QString &line : set.noteTexts())
-        err << prefix << ": " << line << '\n';
+    set.forEachNoteText([&](const QString &line) { err << prefix << ": " << line << '\n'; });
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "GiftReader.h"
 
 #include "HtmlText.h"
-#include "RussianNumber.h"
 #include "TextEnds.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -13,27 +15,6 @@ struct Block {
     QList<int> lineNumbers;
     QStringList lines;
 };
-
-QList<Block> blocksOf(const QStringList &lines)
-{
-    QList<Block> blocks;
-    Block current;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = trimBlanks(lines.at(i));
-        if (line.startsWith(QLatin1String("//")))
-            continue;
-        if (line.isEmpty()) {
-            if (!current.lines.isEmpty())
-                blocks.append(std::exchange(current, {}));
-            continue;
-        }
-        current.lineNumbers.append(i + 1);
-        current.lines.append(line);
-    }
-    if (!current.lines.isEmpty())
-        blocks.append(current);
-    return blocks;
-}
 
 // The position of token in s outside every escape ("\{" is no brace), -1 when
 // there is none.
@@ -96,6 +77,22 @@ TextFormat takeFormat(QString &text, TextFormat inherited)
     return TextFormat::Moodle;
 }
 
+// How a text of the format holds HTML: marked as HTML, or in GIFT's default
+// format, which may hold it; none for plain text and Markdown.
+std::optional<HtmlReading> htmlReading(TextFormat format)
+{
+    switch (format) {
+    case TextFormat::Html:
+        return HtmlReading::Declared;
+    case TextFormat::Moodle:
+        return HtmlReading::Default;
+    case TextFormat::Plain:
+    case TextFormat::Markdown:
+        break;
+    }
+    return std::nullopt;
+}
+
 // The last level of a category path; "//" stands for a "/" inside a name.
 QString lastLevel(const QString &path)
 {
@@ -130,31 +127,54 @@ struct Item {
     double worth = 0; // in per cent: a weight written, or 100 after "=" and 0 after "~"
 };
 
-class Reader {
+class Reader : public QuestionReader {
 public:
-    QuestionSet set;
+    Reader(QuestionSet &set, QuestionTaker take) : set(set), m_take(std::move(take)) {}
 
-    void block(const Block &b)
+    void line(QStringView raw) override
     {
-        static const QRegularExpression categoryLine(QStringLiteral(R"(^\$CATEGORY:)"),
-                                                     QRegularExpression::CaseInsensitiveOption);
-        Block rest = b;
-        const QRegularExpressionMatch m = categoryLine.match(rest.lines.constFirst());
-        if (m.hasMatch()) {
-            category(rest.lineNumbers.constFirst(), rest.lines.constFirst().mid(m.capturedLength()));
-            rest.lineNumbers.removeFirst();
-            rest.lines.removeFirst();
-            if (rest.lines.isEmpty())
-                return;
+        ++m_number;
+        const QStringView line = trimBlanks(raw);
+        if (line.startsWith(QLatin1String("//")))
+            return;
+        if (line.isEmpty()) {
+            block();
+            return;
         }
-        question(rest.lineNumbers.constFirst(), rest.lines.join(QLatin1Char('\n')));
+        m_block.lineNumbers.append(m_number);
+        m_block.lines.append(line.toString());
     }
 
+    void end() override { block(); }
+
 private:
+    QuestionSet &set;
+    QuestionTaker m_take;
+    int m_number = 0;
+    Block m_block;
     bool m_categorySeen = false;
     bool m_feedbackNoted = false;
     bool m_htmlNoted = false;
     bool m_weightsNoted = false;
+
+    void block()
+    {
+        static const QRegularExpression categoryLine(QStringLiteral(R"(^\$CATEGORY:)"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        // One category line or several in a row above the question.
+        qsizetype first = 0;
+        for (; first < m_block.lines.size(); ++first) {
+            const QRegularExpressionMatch m = categoryLine.match(m_block.lines.at(first));
+            if (!m.hasMatch())
+                break;
+            category(m_block.lineNumbers.at(first), m_block.lines.at(first).mid(m.capturedLength()));
+        }
+        if (first < m_block.lines.size())
+            question(m_block.lineNumbers.at(first),
+                     QStringList(m_block.lines.sliced(first)).join(QLatin1Char('\n')));
+        m_block.lineNumbers.clear();
+        m_block.lines.clear();
+    }
 
     void category(int line, const QString &path)
     {
@@ -170,14 +190,17 @@ private:
     }
 
     // A text as the test holds it: escapes resolved, HTML made plain text.
-    // htmlRemoved tells whether any markup went.
-    static QString textOf(const QString &raw, TextFormat format, bool &htmlRemoved)
+    // htmlRemoved tells whether any markup went; unshowable names the first
+    // thing plain text cannot show.
+    static QString textOf(const QString &raw, TextFormat format, bool &htmlRemoved, QString &unshowable)
     {
         QString text = trimBlanks(unescape(raw));
-        if (format == TextFormat::Html) {
-            const QString plain = htmlToText(text);
-            htmlRemoved = htmlRemoved || plain != text;
-            text = plain;
+        if (const std::optional<HtmlReading> reading = htmlReading(format)) {
+            const PlainText plain = htmlToText(text, *reading);
+            htmlRemoved = htmlRemoved || plain.changed;
+            if (unshowable.isEmpty())
+                unshowable = plain.unshowable;
+            text = plain.text;
         }
         return text;
     }
@@ -191,26 +214,31 @@ private:
                 pos = titleEnd + 2; // the test has no place for a title
         }
         const qsizetype open = findUnescaped(s, u"{", pos);
+        // The question's own words name it in every note.
         QString start = s.mid(pos, open < 0 ? -1 : open - pos);
-        const bool html = takeFormat(start, TextFormat::Moodle) == TextFormat::Html;
+        const TextFormat startFormat = takeFormat(start, TextFormat::Moodle);
         start = unescape(start.isEmpty() ? s : start);
-        set.excerpts.insert(line, firstWords(html ? htmlToText(start) : start));
+        if (const std::optional<HtmlReading> reading = htmlReading(startFormat))
+            start = htmlToText(start, *reading).text;
+        const QString excerpt = firstWords(start);
+        auto leaveOut = [&](const QString &reason) { set.leaveOut(line, reason, excerpt); };
+
         if (open < 0) {
             set.describe(line, QStringLiteral("описание (текст без вариантов ответа в фигурных "
-                                              "скобках { }) пропущено: это не вопрос"));
+                                              "скобках { }) пропущено: это не вопрос"),
+                         excerpt);
             return;
         }
         const qsizetype close = findUnescaped(s, u"}", open + 1);
         if (close < 0) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: нет закрывающей скобки } после "
-                                              "вариантов ответа"));
+            leaveOut(QStringLiteral("вопрос пропущен: нет закрывающей скобки } после вариантов "
+                                    "ответа"));
             return;
         }
         QString before = s.mid(pos, open - pos);
         const QString after = s.mid(close + 1);
         if (findUnescaped(after, u"{") >= 0) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: в нём больше одного блока ответов "
-                                              "{ }"));
+            leaveOut(QStringLiteral("вопрос пропущен: в нём больше одного блока ответов { }"));
             return;
         }
         const TextFormat format = takeFormat(before, TextFormat::Moodle);
@@ -224,18 +252,23 @@ private:
         }
         const QString answers = inner.trimmed();
         if (answers.isEmpty()) {
-            set.leaveOut(line, notSingleChoice(QStringLiteral("это эссе (ответ своими словами)")));
+            static const QString essay =
+                notSingleChoice(QStringLiteral("это эссе (ответ своими словами)"));
+            leaveOut(essay);
             return;
         }
         if (answers.startsWith(QLatin1Char('#'))) {
-            set.leaveOut(line, notSingleChoice(QStringLiteral("это числовой вопрос")));
+            static const QString numeric = notSingleChoice(QStringLiteral("это числовой вопрос"));
+            leaveOut(numeric);
             return;
         }
         const qsizetype hash = findUnescaped(answers, u"#");
         const QString head = (hash < 0 ? answers : answers.left(hash)).trimmed().toUpper();
         if (head == QLatin1String("T") || head == QLatin1String("F") || head == QLatin1String("TRUE")
             || head == QLatin1String("FALSE")) {
-            set.leaveOut(line, notSingleChoice(QStringLiteral("это вопрос «верно или неверно»")));
+            static const QString trueFalse =
+                notSingleChoice(QStringLiteral("это вопрос «верно или неверно»"));
+            leaveOut(trueFalse);
             return;
         }
 
@@ -254,8 +287,8 @@ private:
             }
         }
         if (!leading.trimmed().isEmpty()) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: в фигурных скобках каждый вариант "
-                                              "начинается со знака = (верный) или ~ (неверный)"));
+            leaveOut(QStringLiteral("вопрос пропущен: в фигурных скобках каждый вариант начинается "
+                                    "со знака = (верный) или ~ (неверный)"));
             return;
         }
 
@@ -263,8 +296,6 @@ private:
         int rightCount = 0;
         int arrows = 0;
         QStringList weights; // as written, each once
-        int full = 0;        // variants worth 100 %
-        int none = 0;        // variants worth nothing
         for (Item &item : items) {
             const QRegularExpressionMatch w = weight.match(item.text);
             item.worth = item.right ? 100 : 0;
@@ -274,8 +305,6 @@ private:
                 item.worth = QString(w.captured(1)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
                 item.text.remove(0, w.capturedLength());
             }
-            full += item.worth == 100 ? 1 : 0;
-            none += item.worth == 0 ? 1 : 0;
             const qsizetype feedbackAt = findUnescaped(item.text, u"#");
             if (feedbackAt >= 0) {
                 item.text.truncate(feedbackAt);
@@ -287,49 +316,63 @@ private:
                     ++arrows;
             }
         }
-        int wrongCount = int(items.size()) - rightCount;
-        if (wrongCount == 0 && rightCount > 0 && arrows == rightCount) {
-            set.leaveOut(line, notSingleChoice(QStringLiteral("это вопрос на соответствие")));
+        const int wrongCount = int(items.size()) - rightCount;
+        // Every answer after "=", weighed or not, is what GIFT calls a short
+        // answer: the student types one of them.
+        if (wrongCount == 0 && rightCount > 0) {
+            static const QString matching =
+                notSingleChoice(QStringLiteral("это вопрос на соответствие"));
+            static const QString shortAnswer = notSingleChoice(
+                QStringLiteral("это вопрос с кратким ответом (все варианты со знаком =)"));
+            leaveOut(arrows == rightCount ? matching : shortAnswer);
             return;
         }
         if (!weights.isEmpty()) {
-            // One variant worth all and the others nothing is single-choice.
-            if (full != 1 || full + none != items.size()) {
-                set.leaveOut(line, notSingleChoice(QStringLiteral("у вариантов веса в процентах (%1)")
-                                                       .arg(weights.join(QStringLiteral(", ")))));
+            // One variant worth all and the others, all after "~", nothing is
+            // single-choice.
+            const qsizetype full = std::count_if(items.cbegin(), items.cend(),
+                                                 [](const Item &i) { return i.worth == 100; });
+            const bool othersWrong = std::all_of(items.cbegin(), items.cend(), [](const Item &i) {
+                return i.worth == 100 || (!i.right && i.worth == 0);
+            });
+            if (full != 1 || !othersWrong) {
+                leaveOut(notSingleChoice(QStringLiteral("у вариантов веса в процентах (%1)")
+                                             .arg(weights.join(QStringLiteral(", ")))));
                 return;
             }
             for (Item &item : items)
                 item.right = item.worth == 100;
             rightCount = 1;
-            wrongCount = int(items.size()) - 1;
-        }
-        if (wrongCount == 0) {
-            set.leaveOut(line, notSingleChoice(QStringLiteral("это вопрос с кратким ответом (все "
-                                                              "варианты со знаком =)")));
-            return;
         }
         if (rightCount == 0) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: ни один вариант не отмечен знаком "
-                                              "= как верный"));
+            leaveOut(QStringLiteral("вопрос пропущен: ни один вариант не отмечен знаком = как "
+                                    "верный"));
             return;
         }
         if (rightCount > 1) {
-            set.leaveOut(line, notSingleChoice(QStringLiteral("в нём несколько верных "
-                                                              "вариантов со знаком =")));
+            static const QString several =
+                notSingleChoice(QStringLiteral("в нём несколько верных вариантов со знаком ="));
+            leaveOut(several);
             return;
         }
 
         Question q;
         q.origin = line;
         bool htmlRemoved = false;
+        QString unshowable;
+        auto notShowable = [&] {
+            return QStringLiteral("вопрос пропущен: в нём есть %1, а в тест переносится только "
+                                  "простой текст")
+                .arg(unshowable);
+        };
         int emptyVariants = 0;
         for (Item &item : items) {
             const TextFormat itemFormat = takeFormat(item.text, format);
-            const QString text = textOf(item.text, itemFormat, htmlRemoved);
+            const QString text = textOf(item.text, itemFormat, htmlRemoved, unshowable);
             if (text.isEmpty()) {
                 if (item.right) {
-                    set.leaveOut(line, QStringLiteral("вопрос пропущен: верный вариант пуст"));
+                    leaveOut(unshowable.isEmpty() ? QStringLiteral("вопрос пропущен: верный вариант пуст")
+                                                  : notShowable());
                     return;
                 }
                 ++emptyVariants;
@@ -339,51 +382,56 @@ private:
             if (item.right)
                 q.right = int(q.variants.size());
         }
-        if (q.variants.size() > 4) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: в нём %1 ответа, а в тесте их не "
-                                              "больше четырёх")
-                                   .arg(russianCount(q.variants.size(), QStringLiteral("вариант"),
-                                                     QStringLiteral("варианта"),
-                                                     QStringLiteral("вариантов"))));
+        if (const QString why = variantCountMisfit(q.variants.size()); !why.isEmpty()) {
+            leaveOut(why);
             return;
         }
         const QString text = after.trimmed().isEmpty()
                                  ? before
                                  : before + QStringLiteral("_____") + after; // a missing word
-        q.text = textOf(text, format, htmlRemoved);
+        q.text = textOf(text, format, htmlRemoved, unshowable);
+        if (!unshowable.isEmpty()) {
+            leaveOut(notShowable());
+            return;
+        }
         if (q.text.isEmpty()) {
-            set.leaveOut(line, QStringLiteral("вопрос пропущен: нет текста вопроса"));
+            leaveOut(QStringLiteral("вопрос пропущен: нет текста вопроса"));
             return;
         }
         if (emptyVariants > 0)
-            set.note(line, QStringLiteral("пустой вариант ответа пропущен"));
+            set.note(line, QStringLiteral("пустой вариант ответа пропущен"), excerpt);
         if (htmlRemoved && !m_htmlNoted) {
             set.note(line, QStringLiteral("разметка HTML убрана из текста (это относится и к "
-                                          "следующим вопросам)"));
+                                          "следующим вопросам)"),
+                     excerpt);
             m_htmlNoted = true;
         }
         if (!weights.isEmpty() && !m_weightsNoted) {
             set.note(line, QStringLiteral("веса вариантов в процентах: вариант с весом 100% взят "
                                           "как верный, остальные как неверные (это относится и к "
-                                          "следующим вопросам)"));
+                                          "следующим вопросам)"),
+                     excerpt);
             m_weightsNoted = true;
         }
         if (feedback && !m_feedbackNoted) {
             set.note(line, QStringLiteral("пояснения к ответам (после знака #) пропущены: в тесте "
                                           "для них нет места (это относится и к следующим "
-                                          "вопросам)"));
+                                          "вопросам)"),
+                     excerpt);
             m_feedbackNoted = true;
         }
-        set.questions.append(q);
+        m_take(std::move(q));
     }
 };
 
 } // namespace
 
+std::unique_ptr<QuestionReader> giftReader(QuestionSet &set, QuestionTaker take)
+{
+    return std::make_unique<Reader>(set, std::move(take));
+}
+
 QuestionSet readGift(const QStringList &lines)
 {
-    Reader reader;
-    for (const Block &b : blocksOf(lines))
-        reader.block(b);
-    return reader.set;
+    return readLines(lines, giftReader);
 }

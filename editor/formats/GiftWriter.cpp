@@ -1,5 +1,6 @@
 #include "GiftWriter.h"
 
+#include "HtmlText.h"
 #include "TextEnds.h"
 
 #include <QRegularExpression>
@@ -12,10 +13,12 @@ QString escaped(const QString &text, bool variant)
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression weight(QStringLiteral(R"(^\s*%-?\d+(?:[.,]\d+)?%)"));
     static const QString special = QStringLiteral("~=#{}:\\");
-    // A text that itself begins like a format marker, or a variant like a
-    // weight, is marked as plain text: the reader, as the platforms do, takes
+    // A text that itself begins like a format marker, a variant like a
+    // weight, or a text that GIFT's default format would read as HTML ("<b>",
+    // "&amp;") is marked as plain text: the reader, as the platforms do, takes
     // off the mark and leaves the text.
-    const bool plain = marker.match(text).hasMatch() || (variant && weight.match(text).hasMatch());
+    const bool plain = marker.match(text).hasMatch() || (variant && weight.match(text).hasMatch())
+                       || readsAsHtml(text);
     QString out = plain ? QStringLiteral("[plain]") : QString();
     for (QChar c : text) {
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
@@ -64,7 +67,7 @@ QStringList giftLines(QuestionSet &set, QList<int> *starts)
         // A test's question keeps its number; one read from a file is numbered in order.
         const qsizetype number = set.origin == Origin::Question ? q.origin : i + 1;
         if (q.variants.size() < 2) {
-            set.leaveOut(q.origin, QStringLiteral("вопрос пропущен: у него один вариант ответа, а "
+            set.leaveOut(q, QStringLiteral("вопрос пропущен: у него один вариант ответа, а "
                                                   "в формате GIFT такой вопрос стал бы вопросом с "
                                                   "кратким ответом"));
             continue;
@@ -76,7 +79,7 @@ QStringList giftLines(QuestionSet &set, QList<int> *starts)
             lines << (k == q.right ? QLatin1Char('=') : QLatin1Char('~')) + escaped(q.variants.at(k - 1), true);
         lines << QStringLiteral("}") << QString();
         if (const QString what = changes(q); !what.isEmpty())
-            set.note(q.origin, QStringLiteral("записан с изменениями: ") + what);
+            set.note(q, QStringLiteral("записан с изменениями: ") + what);
         written.append(q);
     }
     set.questions = written;

@@ -8,6 +8,8 @@
 #include "TextFile.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -34,18 +36,36 @@ QString formatName(QuestionFormat format)
     return QStringLiteral("файл теста");
 }
 
+namespace {
+
+// The notes in the order of their lines; those of one line in the order they
+// were made. The notes of a file read come so already, and a large file's
+// notes are not copied to be sorted.
+void sortByOrigin(QList<Note> &notes)
+{
+    const auto byOrigin = [](const Note &a, const Note &b) { return a.origin < b.origin; };
+    if (!std::is_sorted(notes.cbegin(), notes.cend(), byOrigin))
+        std::stable_sort(notes.begin(), notes.end(), byOrigin);
+}
+
+} // namespace
+
 QuestionSet readQuestionFile(const QString &path, QuestionFormat format)
 {
+    QuestionSet set;
+    TestFit fit(set);
+    const std::unique_ptr<QuestionReader> reader = format == QuestionFormat::Gift
+                                                       ? giftReader(set, fit.taker())
+                                                       : aikenReader(set, fit.taker());
     const TextFile::Decoded text = TextFile::decode(TextFile::read(path));
-    QuestionSet set = format == QuestionFormat::Gift ? readGift(text.lines) : readAiken(text.lines);
     if (text.assumed1251)
         set.note(0, QStringLiteral("Файл не в кодировке UTF-8, поэтому он прочитан в кодировке "
                                    "Windows-1251: проверьте, что русские буквы видны правильно."));
-    fitForTest(set);
+    TextFile::forEachLine(text.text, [&](QStringView line) { reader->line(line); });
+    reader->end();
     if (set.name.isEmpty())
         set.name = QFileInfo(path).completeBaseName();
-    std::stable_sort(set.notes.begin(), set.notes.end(),
-                     [](const Note &a, const Note &b) { return a.origin < b.origin; });
+    sortByOrigin(set.notes);
     return set;
 }
 
@@ -58,15 +78,18 @@ void noteWhatReadsBackOtherwise(QuestionSet &set, QuestionFormat format, const Q
                                 const QList<int> &starts)
 {
     const QuestionSet back = format == QuestionFormat::Gift ? readGift(lines) : readAiken(lines);
+    QHash<int, const Question *> readBack; // by the line it begins on
+    for (const Question &b : back.questions)
+        readBack.insert(b.origin, &b);
+    QSet<int> noted;
+    for (const Note &n : std::as_const(set.notes))
+        noted.insert(n.origin);
     for (qsizetype i = 0; i < set.questions.size() && i < starts.size(); ++i) {
         Question q = set.questions.at(i);
-        const auto again = std::find_if(back.questions.cbegin(), back.questions.cend(),
-                                        [&](const Question &b) { return b.origin == starts.at(i); });
-        const bool noted = std::any_of(set.notes.cbegin(), set.notes.cend(),
-                                       [&](const Note &n) { return n.origin == q.origin; });
+        const Question *again = readBack.value(starts.at(i));
         q.origin = starts.at(i);
-        if ((again == back.questions.cend() || !(*again == q)) && !noted)
-            set.note(set.questions.at(i).origin,
+        if ((!again || !(*again == q)) && !noted.contains(set.questions.at(i).origin))
+            set.note(set.questions.at(i),
                      QStringLiteral("записан с изменениями: из файла он прочитается не так, как "
                                     "стоит в тесте"));
     }
@@ -83,12 +106,11 @@ bool writeQuestionFile(const QString &path, QuestionFormat format, QuestionSet &
     for (const Question &q : std::as_const(set.questions)) {
         // The test names a picture by these four bytes anywhere in its text.
         if (q.text.contains(QLatin1String(".jpg")))
-            set.note(q.origin, QStringLiteral("вопрос с рисунком: записано имя файла «%1», сам "
-                                              "рисунок скопируйте вручную")
-                                   .arg(q.text));
+            set.note(q, QStringLiteral("вопрос с рисунком: записано имя файла «%1», сам рисунок "
+                                       "скопируйте вручную")
+                            .arg(q.text));
     }
-    std::stable_sort(set.notes.begin(), set.notes.end(),
-                     [](const Note &a, const Note &b) { return a.origin < b.origin; });
+    sortByOrigin(set.notes);
     if (set.questions.isEmpty())
         return false;
     TextFile::write(path, TextFile::encode(lines));

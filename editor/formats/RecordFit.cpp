@@ -24,6 +24,14 @@ QString tooLong(const QString &what, int bytes)
         .arg(TextCapacity);
 }
 
+const QString &tooMany()
+{
+    static const QString reason = QStringLiteral("вопрос пропущен: в тесте может быть не больше %1 "
+                                                 "вопросов")
+                                      .arg(MaxQuestions);
+    return reason;
+}
+
 // Why the question does not fit a test, empty when it does.
 QString misfit(const Question &q)
 {
@@ -43,19 +51,14 @@ QString misfit(const Question &q)
 
 } // namespace
 
-void fitForTest(QuestionSet &set)
+void TestFit::take(Question &&q)
 {
-    QList<Question> fitting;
-    for (const Question &q : std::as_const(set.questions)) {
-        if (const QString reason = misfit(q); !reason.isEmpty())
-            set.leaveOut(q.origin, reason);
-        else if (fitting.size() == MaxQuestions)
-            set.leaveOut(q.origin, QStringLiteral("вопрос пропущен: в тесте может быть не больше "
-                                                  "80 вопросов"));
-        else
-            fitting.append(q);
-    }
-    set.questions = fitting;
+    if (const QString reason = misfit(q); !reason.isEmpty())
+        m_set.leaveOut(q, reason);
+    else if (m_set.questions.size() == MaxQuestions)
+        m_set.leaveOut(q, tooMany());
+    else
+        m_set.questions.append(std::move(q));
 }
 
 QuestionSet questionsOfTest(const TTest &test, int count)

@@ -7,3 +7,4 @@
 // space is no blank to them, so it stays (QString::trimmed would take it).
 bool isBlank(QChar c);
 QString trimBlanks(const QString &text);
+QStringView trimBlanks(QStringView text);

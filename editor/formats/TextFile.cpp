@@ -4,7 +4,6 @@
 #include "RecordFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -49,28 +48,39 @@ bool decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, QStri
 
 } // namespace
 
-Decoded decode(const QByteArray &bytes)
+Decoded decode(QByteArrayView bytes)
 {
     Decoded result;
-    QString text;
-    const QByteArrayView view(bytes);
-    if (view.startsWith("\xFF\xFE"))
-        decodeWith(QStringConverter::Utf16LE, view.sliced(2), text);
-    else if (view.startsWith("\xFE\xFF"))
-        decodeWith(QStringConverter::Utf16BE, view.sliced(2), text);
+    if (bytes.startsWith("\xFF\xFE"))
+        decodeWith(QStringConverter::Utf16LE, bytes.sliced(2), result.text);
+    else if (bytes.startsWith("\xFE\xFF"))
+        decodeWith(QStringConverter::Utf16BE, bytes.sliced(2), result.text);
     else {
-        const QByteArrayView body = view.startsWith("\xEF\xBB\xBF") ? view.sliced(3) : view;
-        if (!decodeWith(QStringConverter::Utf8, body, text)) {
-            text = Cp1251::decode(body.toByteArray());
+        const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+        if (!decodeWith(QStringConverter::Utf8, body, result.text)) {
+            result.text = Cp1251::decode(body.toByteArray());
             result.assumed1251 = true;
         }
     }
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    result.lines = text.split(lineEnd);
-    // The line end of the last line makes no line of its own.
-    if (result.lines.size() > 1 && result.lines.constLast().isEmpty())
-        result.lines.removeLast();
     return result;
+}
+
+void forEachLine(QStringView text, const std::function<void(QStringView)> &take)
+{
+    const qsizetype size = text.size();
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        take(text.sliced(begin, i - begin));
+        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        begin = i + 1;
+    }
+    // An empty text is one empty line.
+    if (begin < size || size == 0)
+        take(text.sliced(begin));
 }
 
 QByteArray encode(const QStringList &lines)

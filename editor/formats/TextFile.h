@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class FileError;
 
 // Reading and writing the plain-text question files.
@@ -16,13 +18,18 @@ constexpr qsizetype MaxBytes = 8 * 1024 * 1024;
 QByteArray read(const QString &path);
 
 struct Decoded {
-    QStringList lines;        // without their line ends, whichever a line had
+    QString text;             // the byte order mark taken off
     bool assumed1251 = false; // not valid UTF-8, so read as Windows-1251
 };
 
 // UTF-8 with or without a byte order mark (UTF-16 with one), otherwise
 // Windows-1251: a file that is not valid UTF-8 is hardly ever meant as it.
-Decoded decode(const QByteArray &bytes);
+Decoded decode(QByteArrayView bytes);
+
+// Hands over the lines of a text one by one, without their line ends (CR LF,
+// LF or CR, whichever a line has); the line end of the last line makes no
+// line of its own. The views are into text.
+void forEachLine(QStringView text, const std::function<void(QStringView)> &take);
 
 // UTF-8 without a byte order mark, every line ended by CR LF.
 QByteArray encode(const QStringList &lines);

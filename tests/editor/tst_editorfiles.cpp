@@ -542,7 +542,7 @@ void TestEditorFiles::unsavedChanges_data()
     QTest::addColumn<QString>("command"); // N5, N3, close (title bar), N4
     QTest::addColumn<QString>("change");  // none, memo, radio, minutes, name, kol
     QTest::addColumn<bool>("headerValid");
-    QTest::addColumn<QString>("answer"); // Yes, No, Cancel
+    QTest::addColumn<QString>("answer"); // Yes, No, Cancel, or the key Enter or Escape
     QTest::addColumn<bool>("saveChosen"); // a file is chosen if the save dialog opens
     QTest::addColumn<bool>("goesOn");
     QTest::addColumn<bool>("saved");
@@ -561,6 +561,10 @@ void TestEditorFiles::unsavedChanges_data()
     QTest::newRow("load: cancel") << "N4" << "kol" << true << "Cancel" << false << false << false;
     QTest::newRow("load: no") << "N4" << "memo" << true << "No" << false << true << false;
     QTest::newRow("load: yes") << "N4" << "memo" << true << "Yes" << true << true << true;
+    // Enter saves: the answer that loses nothing.
+    QTest::newRow("text: Enter saves, leaves") << "N5" << "memo" << true << "Enter" << true << true << true;
+    QTest::newRow("text: Enter, dialog cancelled") << "N5" << "memo" << true << "Enter" << false << false << false;
+    QTest::newRow("load: Escape") << "N4" << "memo" << true << "Escape" << false << false << false;
 }
 
 void TestEditorFiles::unsavedChanges()
@@ -596,6 +600,10 @@ void TestEditorFiles::unsavedChanges()
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     else if (answer == "No")
         MessageBox::setNextAnswer(MessageBox::Answer::No);
+    else if (answer == "Enter")
+        MessageBox::setNextKey(MessageBox::Key::Enter);
+    else if (answer == "Escape")
+        MessageBox::setNextKey(MessageBox::Key::Escape);
     if (saveChosen)
         FileDialog::setNextFileName(e.testPath("saved.tst"));
     if (command == "N4")
@@ -619,6 +627,7 @@ void TestEditorFiles::unsavedChanges()
         QCOMPARE(shown.first().kind, MessageBox::Kind::YesNoCancel);
         QCOMPARE(shown.first().text, SaveQuestion);
         QCOMPARE(shown.first().caption, QStringLiteral("Программа создания тестов"));
+        QCOMPARE(shown.first().onEnter, MessageBox::Answer::Yes);
     }
     QCOMPARE(QFileInfo::exists(e.testPath("saved.tst")), saved);
     if (saved) {

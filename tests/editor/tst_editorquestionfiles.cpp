@@ -283,7 +283,7 @@ void TestEditorQuestionFiles::importNamesTheTest_data()
     QTest::addColumn<QStringList>("notes");
 
     QTest::newRow("the file's name")
-        << "Дроби, 5 класс.txt" << QByteArray("Q\r\nA. a\r\nANSWER: A\r\n") << "Дроби, 5 класс"
+        << "Дроби, 5 класс.txt" << QByteArray("Q\r\nA. a\r\nB. b\r\nANSWER: A\r\n") << "Дроби, 5 класс"
         << QStringList{};
     QTest::newRow("longer than the test holds")
         << "q.gift" << QByteArray("$CATEGORY: Контрольная работа по физике за первое полугодие\r\n\r\nQ {=a ~b}")
@@ -531,22 +531,26 @@ void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks_data()
 {
     QTest::addColumn<QString>("saveAs"); // "link.txt" is a symbolic link to the file loaded
     QTest::addColumn<int>("filter");
-    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("reply"); // Yes, No, or the key Enter or Escape
     QTest::addColumn<bool>("asked");
 
-    QTest::newRow("GIFT onto it, No by default") << "bank.txt" << 1 << false << true;
-    QTest::newRow("GIFT onto it, Yes") << "bank.txt" << 1 << true << true;
-    QTest::newRow("Aiken through a symbolic link") << "link.txt" << 2 << false << true;
-    QTest::newRow("a test file onto it") << "bank.txt" << 0 << false << true;
-    QTest::newRow("another file") << "other.gift" << 1 << false << false;
+    // Enter, pressed by reflex, keeps the file whole.
+    QTest::newRow("GIFT onto it, Enter") << "bank.txt" << 1 << "Enter" << true;
+    QTest::newRow("GIFT onto it, Escape") << "bank.txt" << 1 << "Escape" << true;
+    QTest::newRow("GIFT onto it, No") << "bank.txt" << 1 << "No" << true;
+    QTest::newRow("GIFT onto it, Yes") << "bank.txt" << 1 << "Yes" << true;
+    QTest::newRow("Aiken through a symbolic link, Enter") << "link.txt" << 2 << "Enter" << true;
+    QTest::newRow("a test file onto it, Enter") << "bank.txt" << 0 << "Enter" << true;
+    QTest::newRow("another file") << "other.gift" << 1 << "Enter" << false;
 }
 
 void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
 {
     QFETCH(QString, saveAs);
     QFETCH(int, filter);
-    QFETCH(bool, yes);
+    QFETCH(QString, reply);
     QFETCH(bool, asked);
+    const bool yes = reply == "Yes";
 
     // The file held four questions, the editor took three.
     Editor e;
@@ -555,8 +559,10 @@ void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
     MessageBox::takeShown();
     e.view.kolMin = QStringLiteral("5");
 
-    if (yes)
-        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    if (reply == "Enter" || reply == "Escape")
+        MessageBox::setNextKey(reply == "Enter" ? MessageBox::Key::Enter : MessageBox::Key::Escape);
+    else
+        MessageBox::setNextAnswer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
     FileDialog::setNextFileName(e.testPath(saveAs), filter);
     e.model.N1Click();
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
@@ -564,6 +570,7 @@ void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
     QCOMPARE(shown.first().kind == MessageBox::Kind::YesNo, asked);
     if (asked) {
         QCOMPARE(shown.first().caption, QStringLiteral("Замена файла вопросов"));
+        QCOMPARE(shown.first().onEnter, MessageBox::Answer::No);
         QCOMPARE(shown.first().text,
                  QStringLiteral("Из файла «%1» при загрузке пропущено: 1 вопрос. Если записать тест "
                                 "на место этого файла, в нём останутся только вопросы теста, а "

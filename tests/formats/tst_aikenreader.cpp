@@ -69,6 +69,25 @@ void TestAikenReader::reads_data()
         << "Вопрос?\nА. Москва\nВ. Берлин\nС. Рим\nANSWER: В\n\nДругой?\nA. x\nB. y\nANSWER: в"
         << QStringList{"1: Вопрос? {~Москва =Берлин ~Рим}", "7: Другой? {~x =y}"}
         << QStringList{"1: русские буквы А, В, С прочитаны как латинские A, B, C"};
+    // A line is a variant only in the block the ANSWER line closes, from A on.
+    QTest::newRow("a Latin initial right above the variants")
+        << "E. coli — это?\nA. бактерия\nB. вирус\nANSWER: A"
+        << QStringList{"1: E. coli — это? {=бактерия ~вирус}"} << QStringList{};
+    QTest::newRow("an initial whose letter a variant has")
+        << "C. Darwin wrote?\nA. Origin of Species\nB. Capital\nC. Faust\nANSWER: A"
+        << QStringList{"1: C. Darwin wrote? {=Origin of Species ~Capital ~Faust}"} << QStringList{};
+    QTest::newRow("two initials, the first like the first variant's")
+        << "A. S. Bach?\nA. composer\nB. painter\nANSWER: A"
+        << QStringList{"1: A. S. Bach? {=composer ~painter}"} << QStringList{};
+    QTest::newRow("an initial on the second line of the text")
+        << "Кто написал\nJ. S. Bach?\nA) он сам\nB) другой\nANSWER: A"
+        << QStringList{"1: Кто написал\nJ. S. Bach? {=он сам ~другой}"} << QStringList{};
+    QTest::newRow("an initial after a question without its answer line")
+        << "Q\nA. a\nB. b\nE. coli?\nA. x\nB. y\nANSWER: B" << QStringList{"4: E. coli? {~x =y}"}
+        << QStringList{"1-: нет строки «ANSWER:»"};
+    QTest::newRow("an initial after a blank line below a heading")
+        << "Раздел 1\n\nE. coli?\nA. x\nB. y\nANSWER: A" << QStringList{"3: E. coli? {=x ~y}"}
+        << QStringList{"1*: текст без вариантов ответа"};
     QTest::newRow("a full stop without a blank is text")
         << "Q\nA.S. Пушкин\nA. a\nB. b\nANSWER: A" << QStringList{"1: Q\nA.S. Пушкин {=a ~b}"}
         << QStringList{};
@@ -109,9 +128,26 @@ void TestAikenReader::reads_data()
         << "Q\nA. a\nB. b\nANSWER: A\n\nA. Москва\nB. Берлин\nANSWER: B"
         << QStringList{"1: Q {=a ~b}"} << QStringList{"6-: нет текста вопроса"};
     QTest::newRow("a letter twice")
-        << "Q\nA. one\nA. two\nANSWER: A" << QStringList{} << QStringList{"1-: буквой A обозначены два варианта"};
+        << "Q\nA. one\nB. two\nB. three\nANSWER: A" << QStringList{}
+        << QStringList{"1-: буквой B обозначены два варианта"};
     QTest::newRow("a Latin and a Cyrillic letter alike")
-        << "Q\nA. one\nА. two\nANSWER: A" << QStringList{} << QStringList{"1-: буквой A обозначены два варианта"};
+        << "Q\nA. one\nB. two\nВ. three\nANSWER: A" << QStringList{}
+        << QStringList{"1-: буквой B обозначены два варианта"};
+    QTest::newRow("a letter left out")
+        << "Q\nA. one\nC. two\nANSWER: A" << QStringList{}
+        << QStringList{"1-: варианты обозначают буквами по порядку, а после A стоит C"};
+    QTest::newRow("no variant lettered A")
+        << "Q\nB. one\nC. two\nANSWER: B" << QStringList{}
+        << QStringList{"1-: варианты обозначают буквами по порядку, начиная с A"};
+    QTest::newRow("one variant")
+        << "Q\nA. one\nANSWER: A" << QStringList{}
+        << QStringList{"1-: в нём один вариант ответа, а вопросу теста нужно не меньше двух"};
+    QTest::newRow("one variant once the empty one is left out")
+        << "Q\nA. one\nB.\nANSWER: A\n\nR\nA. x\nB. y\nANSWER: B" << QStringList{"6: R {~x =y}"}
+        << QStringList{"1-: в нём один вариант ответа"};
+    QTest::newRow("a line lettered A above the variants is text")
+        << "Q\nA. one\nA. two\nB. three\nANSWER: A" << QStringList{"1: Q\nA. one {=two ~three}"}
+        << QStringList{};
     QTest::newRow("a Cyrillic answer letter that is no A to D")
         << "Q\nA. a\nB. b\nANSWER: Б" << QStringList{}
         << QStringList{"1-: в строке ANSWER буква «Б», а верный вариант называют латинской буквой от A до D"};

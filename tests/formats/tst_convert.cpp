@@ -77,6 +77,12 @@ void TestConvert::init()
     writeBytes(path("in.tst"), QByteArray(102756, '\0'));
     writeBytes(path("short.tst"), QByteArray(1088, '\x11')); // a results file
     writeBytes(path("one.txt"), "Q\r\nA. единственный\r\nANSWER: A\r\n");
+    TTest one = zeroRecord<TTest>(); // a test's question may have one variant
+    one.VsegoVopros = 1;
+    one.vopros(1).Vopros.assign(QStringLiteral("Q"));
+    one.vopros(1).Variant1.assign(QStringLiteral("единственный"));
+    one.vopros(1).PravOtvet = 1;
+    writeTest(path("one.tst"), one);
 }
 
 void TestConvert::refused_data()
@@ -116,10 +122,19 @@ void TestConvert::refused_data()
     QTest::newRow("no question in a test") << QStringList{"in.tst", "out.gift"}
                                            << "нет ни одного вопроса";
     QTest::newRow("no question GIFT can hold")
-        << QStringList{"one.txt", "out.gift"}
-        << "one.txt: Строка 1 «Q»: вопрос пропущен: у него один вариант ответа, а в формате GIFT "
-           "такой вопрос стал бы вопросом с кратким ответом\nНи один вопрос из файла «one.txt» нельзя "
+        << QStringList{"one.tst", "out.gift"}
+        << "one.tst: Вопрос 1: вопрос пропущен: у него один вариант ответа, а в формате GIFT "
+           "такой вопрос стал бы вопросом с кратким ответом\nНи один вопрос из файла «one.tst» нельзя "
            "записать в формате GIFT; файл «out.gift» не записан.";
+    QTest::newRow("no question Aiken can hold")
+        << QStringList{"one.tst", "out.txt"}
+        << "one.tst: Вопрос 1: вопрос пропущен: у него один вариант ответа, а в формате Aiken у "
+           "вопроса их не меньше двух\nНи один вопрос из файла «one.tst» нельзя записать в формате "
+           "Aiken; файл «out.txt» не записан.";
+    QTest::newRow("an Aiken question of one variant")
+        << QStringList{"one.txt", "out.gift"}
+        << "one.txt: Строка 1 «Q»: вопрос пропущен: в нём один вариант ответа, а вопросу теста "
+           "нужно не меньше двух\nВ файле «one.txt» нет ни одного вопроса";
 }
 
 void TestConvert::refused()
@@ -131,7 +146,7 @@ void TestConvert::refused()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-             (QStringList{"empty.gift", "in.gift", "in.tst", "one.txt", "short.tst"}));
+             (QStringList{"empty.gift", "in.gift", "in.tst", "one.tst", "one.txt", "short.tst"}));
 }
 
 void TestConvert::giftToTestLeavesOutWithReasons()

@@ -99,6 +99,35 @@ void TestGiftReader::reads_data()
         << "Q {=[plain]%50% воды ~b}" << QStringList{"1: Q {=%50% воды ~b}"} << QStringList{};
     QTest::newRow("the answer block on the first line, the text after it is a missing word")
         << "{=a ~b} — это буква" << QStringList{"1: _____ — это буква {=a ~b}"} << QStringList{};
+
+    // GIFT's default format may hold HTML.
+    QTest::newRow("default format: formatting tags go, their text stays")
+        << "Мяч <i>отскочит</i> от <b>стены</b>? {=<u>да</u> ~нет}"
+        << QStringList{"1: Мяч отскочит от стены? {=да ~нет}"} << QStringList{"1: разметка HTML убрана"};
+    QTest::newRow("default format: an empty block a translator left")
+        << "Q<div id=\"gtx-trans\" style=\"position: absolute; left: 8px\"> </div> {=a ~b}"
+        << QStringList{"1: Q {=a ~b}"} << QStringList{"1: разметка HTML убрана"};
+    QTest::newRow("default format: references decoded, an escaped tag is text")
+        << "Что значит &lt;p&gt; &amp; &#171;br&#187;? {=абзац ~рисунок}"
+        << QStringList{"1: Что значит <p> & «br»? {=абзац ~рисунок}"} << QStringList{"1: разметка HTML убрана"};
+    QTest::newRow("default format: <br> and paragraphs are line breaks, the text's own stay")
+        << "<p>Первая</p><p>Вторая<br/>третья<br>\nчетвёртая</p>\nпятая {=a ~b}"
+        << QStringList{"1: Первая\nВторая\nтретья\nчетвёртая\nпятая {=a ~b}"}
+        << QStringList{"1: разметка HTML убрана"};
+    QTest::newRow("default format: a word processor's tags, a style and a comment go")
+        << "<style>p \\{color: red\\}</style><!-- из Word -->Q<o:p></o:p> {=a ~b}"
+        << QStringList{"1: Q {=a ~b}"} << QStringList{"1: разметка HTML убрана"};
+    QTest::newRow("default format: powers and indices keep their mark")
+        << "x<sup>2</sup> для H<sub>2</sub>O? {=a ~b}" << QStringList{"1: x^2 для H_2O? {=a ~b}"}
+        << QStringList{"1: разметка HTML убрана"};
+    QTest::newRow("default format: no tag of HTML's own, the text as it is")
+        << "Tom & Jerry:  2 < 3, vector<int>, AT&T; <ответ>? {=a  b ~c}"
+        << QStringList{"1: Tom & Jerry:  2 < 3, vector<int>, AT&T; <ответ>? {=a  b ~c}"} << QStringList{};
+    QTest::newRow("default format: one tag of HTML's own, and an unknown one stays")
+        << "<b>vector<int></b>? {=a ~b}" << QStringList{"1: vector<int>? {=a ~b}"}
+        << QStringList{"1: разметка HTML убрана"};
+    QTest::newRow("marked plain, no HTML")
+        << "[plain]<b>Q</b> {=<i>a</i> ~b}" << QStringList{"1: <b>Q</b> {=<i>a</i> ~b}"} << QStringList{};
 }
 
 void TestGiftReader::reads()
@@ -122,6 +151,8 @@ void TestGiftReader::refusals_data()
     QTest::newRow("true/false TRUE over lines") << "Q {\nTRUE\n}" << "«верно или неверно»";
     QTest::newRow("short answer") << "Столица? {=Москва =москва}" << "кратким ответом";
     QTest::newRow("short answer, one answer") << "Столица? {=Москва}" << "кратким ответом";
+    QTest::newRow("short answer with weights") << "Остров? {=%100%Крит =%0%Кипр}" << "кратким ответом";
+    QTest::newRow("short answer, a weighed wildcard") << "Кто квакает? {=%100%Лягушка =%0%*}" << "кратким ответом";
     QTest::newRow("numeric") << "Пи? {#3.14:0.01}" << "числовой вопрос";
     QTest::newRow("numeric range") << "Q {#1..5}" << "числовой вопрос";
     QTest::newRow("matching") << "Пары {=a -> 1 =b -> 2 =c -> 3}" << "на соответствие";
@@ -132,6 +163,15 @@ void TestGiftReader::refusals_data()
         << "Q {~%33.33333%a ~%33.33333%b ~%33.33333%c ~%-100%d}" << "веса в процентах (%33.33333%, %-100%)";
     QTest::newRow("two worth 100 %") << "Q {~%100%a ~%100%b ~%0%c}" << "веса в процентах (%100%, %0%)";
     QTest::newRow("100 % and a part") << "Q {=a ~%50%b}" << "веса в процентах (%50%)";
+    QTest::newRow("100 % and nothing, both after =") << "Q {=%100%a =%0%b ~c}" << "веса в процентах (%100%, %0%)";
+    QTest::newRow("one variant left") << "Q {=a ~ }" << "один вариант ответа, а вопросу теста нужно не меньше двух";
+    QTest::newRow("a picture") << "Что на рисунке? <img src=\"@@PLUGINFILE@@/cat.png\"> {=кот ~пёс}"
+                               << "в нём есть рисунок (<img>), а в тест переносится только простой текст";
+    QTest::newRow("a picture that is the right variant")
+        << "Кот? {=<img src\\=\"cat.jpg\"> ~пёс}" << "в нём есть рисунок (<img>)";
+    QTest::newRow("a table in a variant")
+        << "Q {=<table><tr><td>1</td></tr></table> ~b}" << "в нём есть таблица (<table>)";
+    QTest::newRow("a picture in a text marked HTML") << "[html]<p><IMG SRC=a.jpg></p>Q {=a ~b}" << "рисунок (<img>)";
     QTest::newRow("several right") << "Q {=a =b ~c}" << "несколько верных";
     QTest::newRow("no right") << "Q {~a ~b}" << "ни один вариант не отмечен";
     QTest::newRow("five variants") << "Q {=a ~b ~c ~d ~e}" << "в нём 5 вариантов";
@@ -205,6 +245,11 @@ void TestGiftReader::category_data()
         << "$CATEGORY: top/Дроби 1//2\n\nQ {=a ~b}" << "Дроби 1/2" << QStringList{};
     QTest::newRow("a question right under the category")
         << "$CATEGORY: Физика\nQ {=a ~b}" << "Физика" << QStringList{};
+    QTest::newRow("two in a row above a title")
+        << "$CATEGORY: Управление проектами\n$CATEGORY: Управление проектами/Риски\n::Вопрос 10:: Q {=a ~b}"
+        << "Управление проектами" << QStringList{"2: категория «Риски» не учтена"};
+    QTest::newRow("three in a row, blank lines around")
+        << "\n$CATEGORY: Физика\n$category: Физика\n$CATEGORY: Физика\n\nQ {=a ~b}" << "Физика" << QStringList{};
     QTest::newRow("the first of several")
         << "$CATEGORY: Физика\n\nQ {=a ~b}\n\n$CATEGORY: Химия\n\nR {=c ~d}" << "Физика"
         << QStringList{"5: категория «Химия» не учтена"};

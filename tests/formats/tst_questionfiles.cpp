@@ -27,6 +27,8 @@ private slots:
     void moreThan80Questions();
     void notesInTheOrderOfTheFile();
     void oneLineForEachQuestionWithItsFirstWords();
+    void eachLineTheReasonFirstAndTheQuestionsOwnWords_data();
+    void eachLineTheReasonFirstAndTheQuestionsOwnWords();
     void russianCount_data();
     void russianCount();
     void nameFromTheFileName();
@@ -198,6 +200,53 @@ void TestQuestionFiles::oneLineForEachQuestionWithItsFirstWords()
                           "Строка 3 «Очень длинный вопрос о том, как…»: вопрос пропущен: это вопрос "
                           "«верно или неверно», а в тесте бывают только вопросы с одним верным "
                           "вариантом из нескольких"}));
+}
+
+void TestQuestionFiles::eachLineTheReasonFirstAndTheQuestionsOwnWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QuestionFormat>("format");
+    QTest::addColumn<QStringList>("lines"); // how each line of the list begins
+
+    QTest::newRow("GIFT, on the first line")
+        << "Земля плоская? {F}\n\nQ {=a ~b}\n" << QuestionFormat::Gift
+        << QStringList{"Строка 1 «Земля плоская?»: вопрос пропущен: это вопрос «верно или неверно»"};
+    QTest::newRow("GIFT, a category line right above")
+        << "$CATEGORY: География\n::В1:: Земля плоская? {F}\n" << QuestionFormat::Gift
+        << QStringList{"Строка 2 «Земля плоская?»: вопрос пропущен: это вопрос «верно или неверно»"};
+    QTest::newRow("GIFT, categories and a comment above")
+        << "// банк\n$CATEGORY: A\n$CATEGORY: B\n::В1:: Земля плоская? {F}\n" << QuestionFormat::Gift
+        << QStringList{"Строка 3: категория «B» не учтена",
+                       "Строка 4 «Земля плоская?»: вопрос пропущен: это вопрос «верно или неверно»"};
+    QTest::newRow("Aiken, on the first line")
+        << "Один?\nA. a\nANSWER: A\n" << QuestionFormat::Aiken
+        << QStringList{"Строка 1 «Один?»: вопрос пропущен: в нём один вариант ответа"};
+    QTest::newRow("Aiken, a question without its text")
+        << "A. Москва\nB. Омск\nANSWER: A\n" << QuestionFormat::Aiken
+        << QStringList{"Строка 1 «A. Москва»: вопрос пропущен: нет текста вопроса"};
+    QTest::newRow("a question the test cannot hold: why, then what was changed")
+        << "Сколько π? {=3 ~ ~4}\n" << QuestionFormat::Gift
+        << QStringList{"Строка 1 «Сколько π?»: вопрос пропущен: в нём есть знаки, которых нет в "
+                       "кодировке Windows-1251, а тест хранится в ней: «π»; пустой вариант ответа "
+                       "пропущен"};
+    QTest::newRow("the 81st question: why, then what was changed")
+        << QStringLiteral("Q {=a ~b}\n\n").repeated(80) + "Восемьдесят первый {=a ~ ~b}\n"
+        << QuestionFormat::Gift
+        << QStringList{"Строка 161 «Восемьдесят первый»: вопрос пропущен: в тесте может быть не "
+                       "больше 80 вопросов; пустой вариант ответа пропущен"};
+}
+
+void TestQuestionFiles::eachLineTheReasonFirstAndTheQuestionsOwnWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QuestionFormat, format);
+    QFETCH(QStringList, lines);
+
+    writeBytes(path("q.txt"), text.toUtf8());
+    const QStringList shown = readQuestionFile(path("q.txt"), format).noteTexts();
+    QCOMPARE(shown.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(shown.at(i).startsWith(lines.at(i)), qPrintable(shown.at(i)));
 }
 
 void TestQuestionFiles::russianCount_data()

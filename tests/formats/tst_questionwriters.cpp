@@ -169,18 +169,16 @@ void TestQuestionWriters::aikenText()
                                 "A. 4:40\r\n"
                                 "B. 8:20\r\n"
                                 "ANSWER: A\r\n"
-                                "\r\n"
-                                "Один вариант\r\n"
-                                "A. единственный\r\n"
-                                "ANSWER: A\r\n"
                                 "\r\n";
     QCOMPARE(fileBytes(path), expected);
-    COMPARE_NOTES(set.notes, (QStringList{"1: записан одной строкой", "2: скопируйте вручную"}));
+    // A question of one variant is none in Aiken: the platforms refuse it.
+    COMPARE_NOTES(set.notes, (QStringList{"1: записан одной строкой", "2: скопируйте вручную",
+                                          "3-: у него один вариант ответа"}));
 
     const QuestionSet back = readQuestionFile(path, QuestionFormat::Aiken);
     QCOMPARE(described(withoutOrigins(back.questions)),
              (QStringList{"0: Первая строка вторая строка третья {~a ~c c2 =d}",
-                          "0: chasy.jpg {=4:40 ~8:20}", "0: Один вариант {=единственный}"}));
+                          "0: chasy.jpg {=4:40 ~8:20}"}));
 }
 
 void TestQuestionWriters::demoRoundTrip_data()
@@ -279,6 +277,16 @@ void TestQuestionWriters::awkwardTextsComeBackOrAreListed_data()
             << QByteArray(gift ? "до\\nпосле" : "до после");
         row("a text beginning with a format marker")
             << "[html]<b>не разметка</b>" << ab << "" << QByteArray("[html]<b>не разметка</b>");
+        // GIFT's default format would read these as HTML.
+        row("a text with a tag and a reference")
+            << "Тег <b> и &amp;?" << ab << ""
+            << QByteArray(gift ? "::Вопрос 1::[plain]Тег <b> и &amp;? {" : "Тег <b> и &amp;?\r\nA. a\r\n");
+        row("a variant with a tag")
+            << "Квадрат икса" << QStringList{"x<sup>2</sup>", "2x"} << ""
+            << QByteArray(gift ? "::Вопрос 1::Квадрат икса {\r\n=[plain]x<sup>2</sup>\r\n~2x\r\n"
+                               : "A. x<sup>2</sup>\r\n");
+        row("a tag of no HTML element") << "vector<int> v;" << ab << ""
+                                        << QByteArray(gift ? "::Вопрос 1::vector<int> v; {" : "vector<int> v;\r\n");
     }
 }
 
@@ -325,7 +333,8 @@ void TestQuestionWriters::everyAwkwardTextInOneTest()
     // Every awkward text of a test at once: what comes back differs exactly in
     // the questions the closing message lists.
     const QStringList texts{"ANSWER: B", "A. Пушкин", "А) Пушкин", "\u00A0Отступ", " пробел",
-                            "пробел ", "до\rпосле", "обычный", "%50% в тексте", "C)"};
+                            "пробел ", "до\rпосле", "обычный", "%50% в тексте", "C)",
+                            "<p>абзац</p> &lt;"};
     TTest t = zeroRecord<TTest>();
     for (int n = 1; n <= texts.size(); ++n)
         setQuestion(t, n, texts.at(n - 1), {"%50%x", texts.at(n - 1) + "!", "ANSWER: A"}, 1 + n % 3);
