@@ -141,8 +141,10 @@ void fitJournalColumns(QTableView *view, const QList<int> &wanted)
     }
     // The widest columns give way first, each down to the same width (but
     // never below its least), until the columns fit the view.
-    const auto widthWithin = [&](int c, int cap) { return givesWay(c) ? std::max(least.at(c), std::min(wanted.at(c), cap)) : wanted.at(c); };
-    const auto total = [&](int cap) {
+    const auto widthWithin = [&](int c, int cap) {
+        return givesWay(c) ? std::max(least.at(c), std::min(wanted.at(c), cap)) : wanted.at(c);
+    };
+    const auto total = [&](int cap) { // of the columns giving way
         int sum = 0;
         for (int c = 0; c < wanted.size(); ++c)
             sum += givesWay(c) ? widthWithin(c, cap) : 0;
