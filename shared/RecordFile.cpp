@@ -355,6 +355,19 @@ QString placeUnderOwnName(TempFile &temp, const QString &path)
     temp.fail(EEXIST);
 }
 
+// A folder with the sticky bit lets only the file's owner, the folder's owner
+// or root replace a file, whatever the file's own mode says.
+bool stickyFolderRefuses(const QString &path)
+{
+    struct stat file {};
+    struct stat folder {};
+    if (::stat(native(path).constData(), &file) != 0
+        || ::stat(native(QFileInfo(path).absolutePath()).constData(), &folder) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return (folder.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && folder.st_uid != me;
+}
+
 void checkReplaceable(const QString &path)
 {
     // The file is replaced by a rename; a read-only file or a folder in its
@@ -362,6 +375,8 @@ void checkReplaceable(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return;
+    if (!info.isDir() && stickyFolderRefuses(path))
+        throw FileError(FileError::Cause::OwnedByAnother, EPERM, path);
     constexpr auto anyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (info.isDir() || !(info.permissions() & anyWrite) || !info.isWritable())

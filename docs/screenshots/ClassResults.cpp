@@ -1,11 +1,14 @@
 #include "ClassResults.h"
 
+#include "Checkpoint.h"
 #include "DateTimeValue.h"
 #include "FileNames.h"
 #include "RecordFile.h"
 #include "Report.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +90,68 @@ void writeClassResults(const QString &programDir, const TTest &test)
         r.DataTest = toDateTimeValue(finished);
         r.Vremya = durationValue(0, 6 + index % 7, (index * 13) % 60);
         writeResults(resultsFilePath(programDir, r.Fam.text(), finished.time()), r);
+        ++index;
+    }
+}
+
+namespace {
+
+struct AtWork {
+    const char16_t *fam;
+    const char16_t *name;
+    const char16_t *otch;
+    const char *computer;
+    int answered;     // positions reached
+    int clockSeconds; // on the attempt's clock at the last write
+    int savedAgo;     // seconds before now
+};
+
+const AtWork Group[] = {
+    {u"Щукин", u"Роман", u"Андреевич", "pc07", 8, 10 * 60 + 35, 9},
+    {u"Яковлева", u"Таисия", u"Романовна", "pc03", 6, 9 * 60 + 12, 20},
+    {u"Юдин", u"Платон", u"Ильич", "pc11", 4, 4 * 60 + 3, 6 * 60 + 30},
+};
+
+} // namespace
+
+void writeClassAtWork(const QString &programDir, const TTest &test, const QDateTime &now)
+{
+    const QByteArray digest = checkpoint::testDigest(test);
+    int index = 0;
+    for (const AtWork &s : Group) {
+        TCheckpoint cp{};
+        cp.Serial = quint64(s.answered) * 3;
+        cp.Fam.assign(QString::fromUtf16(s.fam));
+        cp.Name.assign(QString::fromUtf16(s.name));
+        cp.Otch.assign(QString::fromUtf16(s.otch));
+        cp.TestFile.assign(QStringLiteral("Demo.tst"));
+        cp.NameTest = test.NameTest;
+        cp.Computer.assign(QString::fromLatin1(s.computer));
+        std::copy_n(digest.constData(), CheckpointDigestSize, reinterpret_cast<char *>(cp.TestDigest));
+        cp.Kol = test.Kol;
+        cp.KolMin = test.KolMin;
+        cp.Tek = s.answered;
+        cp.DanoOtvetov = s.answered;
+        cp.Selected = 1;
+        for (int p = 0; p < test.Kol; ++p)
+            cp.Poryadok[p] = (p + index * 5) % test.VsegoVopros + 1;
+        for (int p = 0; p < s.answered; ++p) {
+            cp.Otvety[p].NomerVoprosa = cp.Poryadok[p];
+            cp.Otvety[p].Otvet = test.vopros(cp.Poryadok[p]).PravOtvet;
+            cp.Otvety[p].Verno = 1;
+        }
+        cp.ClockSeconds = s.clockSeconds;
+        const QDateTime saved = now.addSecs(-s.savedAgo);
+        cp.Started = toDateTimeValue(saved.addSecs(-s.clockSeconds));
+        cp.Saved = toDateTimeValue(saved);
+        cp.SavedUtcMs = saved.toMSecsSinceEpoch();
+        const QString path = QDir(programDir).filePath(
+            QStringLiteral("Rezult/") + checkpoint::fileName(cp.Fam.text(), cp.Name.text(), cp.Otch.text(), digest));
+        writeNewFile(path, checkpoint::encode(cp));
+        // The file's own time too, as the file server keeps it.
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+            file.setFileTime(saved, QFileDevice::FileModificationTime);
         ++index;
     }
 }

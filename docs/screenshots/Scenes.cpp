@@ -2,13 +2,17 @@
 
 #include "AnalysisPanel.h"
 #include "AttemptDialog.h"
+#include "Checkpoint.h"
 #include "ChartsPanel.h"
 #include "FileDialog.h"
 #include "GradesDialog.h"
+#include "InProgressPanel.h"
 #include "JournalWindow.h"
 #include "MainVopros.h"
 #include "MessageBox.h"
 #include "Otchet.h"
+#include "ProgramDir.h"
+#include "RecordFile.h"
 #include "RegimTesta.h"
 #include "Registraciy.h"
 
@@ -21,7 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,15 +33,24 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 namespace {
 
-QImage shot(QWidget *w)
+// The window as shown, its title, and the tab in front when it has tabs.
+Scene shot(QWidget *w, const QTabWidget *tabs = nullptr)
 {
     w->show();
     QApplication::processEvents();
-    return w->grab().toImage();
+    Scene scene{w->grab().toImage(), w->windowTitle(), QString()};
+    if (tabs) {
+        static const QRegularExpression count(QStringLiteral("\\s*\\(\\d+\\)$"));
+        scene.tab = tabs->tabText(tabs->currentIndex()).remove(count);
+    }
+    return scene;
 }
 
 bool isPicture(const TTest &test, int question)
@@ -45,10 +58,35 @@ bool isPicture(const TTest &test, int question)
     return test.vopros(question).Vopros.text().endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
 }
 
-// The student's three windows. The draw is random, so attempts are started
-// until the first position holds the capital question and the second a
-// picture: the same pictures on every run.
-void runnerScenes(const QString &programDir, QMap<QString, QImage> &out)
+// The attempt the pictures show, drawn once and for all: the capital
+// question first and a picture second, the same on every build. The window
+// takes it up as it takes up a kept attempt, at its first question with
+// nothing on the clock, which is where a new attempt begins.
+constexpr int Draw[] = {2, 3, 9, 5, 1, 13, 7, 10, 4, 12};
+
+std::optional<TCheckpoint> fixedDraw(const TTest &test, const Registration &who)
+{
+    if (test.Kol != int(std::size(Draw)))
+        return std::nullopt;
+    TCheckpoint cp{};
+    cp.Fam.assign(who.VxodFam);
+    cp.Name.assign(who.VxodName);
+    cp.Otch.assign(who.VxodOtch);
+    cp.TestFile.assign(QStringLiteral("Demo.tst"));
+    cp.NameTest = test.NameTest;
+    const QByteArray digest = checkpoint::testDigest(test);
+    std::copy_n(digest.constData(), CheckpointDigestSize, reinterpret_cast<char *>(cp.TestDigest));
+    cp.Kol = test.Kol;
+    cp.KolMin = test.KolMin;
+    cp.Tek = 1;
+    cp.DanoOtvetov = 1;
+    cp.Selected = 1;
+    std::copy(std::begin(Draw), std::end(Draw), cp.Poryadok);
+    return cp;
+}
+
+// The student's three windows.
+void runnerScenes(const QString &programDir, QMap<QString, Scene> &out)
 {
     TFormVxod registration;
     registration.EditFam->setText(QStringLiteral("Иванова"));
@@ -58,14 +96,17 @@ void runnerScenes(const QString &programDir, QMap<QString, QImage> &out)
 
     const Registration who{QDir(programDir).filePath(QStringLiteral("Tests/Demo.tst")), QStringLiteral("Иванова"),
                            QStringLiteral("Мария"), QStringLiteral("Сергеевна")};
-    std::unique_ptr<TFormRegimTesta> testing;
-    for (int tries = 0; tries < 5000; ++tries) {
-        testing = std::make_unique<TFormRegimTesta>(who, &registration);
-        testing->show();
-        const Attempt &a = testing->attempt();
-        if (a.poryadok(1) == 2 && isPicture(a.test(), a.poryadok(2)))
-            break;
+    TTest demo = zeroRecord<TTest>();
+    try {
+        readTest(who.VxodFile, demo);
+    } catch (const FileError &) {
+        return;
     }
+    const std::optional<TCheckpoint> draw = fixedDraw(demo, who);
+    if (!draw)
+        return;
+    auto testing = std::make_unique<TFormRegimTesta>(who, &registration, draw);
+    testing->show();
     Attempt &attempt = testing->attempt();
     const TTest &test = attempt.test();
     const auto answer = [&](int position, bool right) {
@@ -98,7 +139,7 @@ void runnerScenes(const QString &programDir, QMap<QString, QImage> &out)
 }
 
 // The editor with the demo test loaded through its own menu.
-void editorScenes(const QString &programDir, QMap<QString, QImage> &out)
+void editorScenes(const QString &programDir, QMap<QString, Scene> &out)
 {
     TFormMainVopros editor;
     editor.show();
@@ -115,30 +156,40 @@ void editorScenes(const QString &programDir, QMap<QString, QImage> &out)
     MessageBox::takeShown();
 }
 
-bool waitForReading(JournalWindow &w)
+// Runs the event loop until `done` holds, at most a minute.
+template <typename Done>
+bool waitUntil(Done &&done)
 {
-    if (!w.isLoading())
-        return true;
     QEventLoop loop;
-    QObject::connect(&w, &JournalWindow::journalLoaded, &loop, &QEventLoop::quit);
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(10);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return !w.isLoading();
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 // The journal over the class's results, one tab after another.
-void journalScenes(QMap<QString, QImage> &out)
+void journalScenes(QMap<QString, Scene> &out)
 {
     JournalWindow journal;
     journal.resize(1180, 700);
     journal.show();
-    if (!waitForReading(journal))
+    // Every tab's count in the tab bar, the attempts at work counted too.
+    const auto counted = [&] {
+        return journal.Tabs->tabText(journal.Tabs->indexOf(journal.InProgressTab)).contains(QLatin1Char('('));
+    };
+    if (!waitUntil([&] { return !journal.isLoading() && counted(); }))
         return;
     // The date boxes start at today; the pictures show the class's own days.
     journal.DateFrom->setDate(QDate(2026, 3, 1));
     journal.DateTo->setDate(QDate(2026, 3, 5));
     journal.TableJournal->sortByColumn(0, Qt::AscendingOrder);
-    out.insert(QStringLiteral("journal.png"), shot(&journal));
+    out.insert(QStringLiteral("journal.png"), shot(&journal, journal.Tabs));
 
     journal.Tabs->setCurrentWidget(journal.Analysis);
     // Narrower columns and a taller table, as a teacher would drag them, so
@@ -151,18 +202,17 @@ void journalScenes(QMap<QString, QImage> &out)
     questions->setColumnWidth(9, 90);
     if (auto *splitter = journal.Analysis->findChild<QSplitter *>())
         splitter->setSizes({380, 220});
-    out.insert(QStringLiteral("analysis.png"), shot(&journal));
+    out.insert(QStringLiteral("analysis.png"), shot(&journal, journal.Tabs));
     journal.Tabs->setCurrentWidget(journal.ChartsTab);
-    out.insert(QStringLiteral("charts.png"), shot(&journal));
-    journal.Tabs->setCurrentIndex(journal.Tabs->count() - 1);
-    out.insert(QStringLiteral("skipped.png"), shot(&journal));
+    out.insert(QStringLiteral("charts.png"), shot(&journal, journal.Tabs));
+    journal.Tabs->setCurrentWidget(journal.TableSkipped);
+    out.insert(QStringLiteral("skipped.png"), shot(&journal, journal.Tabs));
+    journal.Tabs->setCurrentWidget(journal.InProgressTab);
+    out.insert(QStringLiteral("inprogress.png"), shot(&journal, journal.Tabs));
     journal.Tabs->setCurrentIndex(0);
 
     AttemptDialog *attempt = journal.openAttempt(0);
     attempt->resize(640, 560);
-    attempt->show();
-    QApplication::processEvents();
-    attempt->BrowserAttempt->verticalScrollBar()->setValue(0);
     out.insert(QStringLiteral("attempt.png"), shot(attempt));
     attempt->close();
 
@@ -172,11 +222,14 @@ void journalScenes(QMap<QString, QImage> &out)
 
 } // namespace
 
-QMap<QString, QImage> renderScenes(const QString &programDir)
+QMap<QString, Scene> renderScenes(const QString &studentFolder, const QString &schoolFolder)
 {
-    QMap<QString, QImage> out;
-    runnerScenes(programDir, out);
-    editorScenes(programDir, out);
+    QMap<QString, Scene> out;
+    setProgramDirForTests(studentFolder);
+    runnerScenes(studentFolder, out);
+    editorScenes(studentFolder, out);
+    setProgramDirForTests(schoolFolder);
     journalScenes(out);
+    setProgramDirForTests(QString());
     return out;
 }

@@ -112,13 +112,29 @@ void sortWithInodes(QStringList &names, QList<quint64> &inodes)
 
 } // namespace
 
-bool listResultFolder(const QString &folder, ResultFolderListing &listing)
+QString folderReadError(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на чтение папки");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода при чтении папки");
+    default:
+        return QStringLiteral("папка не читается (ошибка %1)").arg(error);
+    }
+}
+
+bool listResultFolder(const QString &folder, ResultFolderListing &listing, int *error)
 {
     listing = ResultFolderListing{};
     listing.folder = folder;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
+    if (!dir) {
+        if (error)
+            *error = errno;
         return false;
+    }
     const int dirFd = ::dirfd(dir);
     while (const dirent *entry = ::readdir(dir)) {
         const char *raw = entry->d_name;
@@ -189,7 +205,8 @@ std::uint64_t resultFolderDigest(const QString &folder)
     return digest;
 }
 
-QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringList *missing)
+QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringList *missing,
+                                           QList<SkippedFile> *unreadable)
 {
     QList<ResultFolderListing> listings;
     QStringList pending;
@@ -210,8 +227,13 @@ QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringLi
             continue; // a folder named twice, or with its subfolder
         seen.insert(folder);
         ResultFolderListing listing;
-        if (!listResultFolder(folder, listing))
+        int error = 0;
+        if (!listResultFolder(folder, listing, &error)) {
+            // A folder gone since its parent was listed is no folder to tell of.
+            if (unreadable && error != ENOENT && error != ENOTDIR)
+                unreadable->append({folder, folderReadError(error)});
             continue;
+        }
         pending.append(listing.subfolders);
         listings.append(std::move(listing));
     }

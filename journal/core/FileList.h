@@ -33,8 +33,13 @@ struct ResultFolderListing {
     std::uint64_t digest = 0;   // of every entry's name, inode and type, checkpoints left out
 };
 
-// Lists one folder; false when it cannot be opened (then nothing is listed).
-bool listResultFolder(const QString &folder, ResultFolderListing &listing);
+// Lists one folder; false when it cannot be opened (then nothing is listed,
+// and error holds the system's error number).
+bool listResultFolder(const QString &folder, ResultFolderListing &listing, int *error = nullptr);
+
+// Why a folder that is there cannot be read, in words for the teacher
+// ("нет прав на чтение папки"), from the system's error number.
+QString folderReadError(int error);
 
 // The digest listResultFolder would give the folder now, from its entries
 // alone, no text made: a listing of 100,000 names is compared in the time the
@@ -43,7 +48,9 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing);
 std::uint64_t resultFolderDigest(const QString &folder);
 
 // The folders, each with every folder beneath it, in path order, each once.
-// Folders that are not there are added to missing.
-QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringList *missing = nullptr);
+// Folders that are not there are added to missing, folders that are there but
+// cannot be read to unreadable, with the reason.
+QList<ResultFolderListing> listResultTrees(const QStringList &folders, QStringList *missing = nullptr,
+                                           QList<SkippedFile> *unreadable = nullptr);
 
 } // namespace journal

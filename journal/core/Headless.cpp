@@ -2,10 +2,12 @@
 
 #include "Choices.h"
 #include "CsvExport.h"
+#include "JournalNotices.h"
 #include "JournalSettings.h"
 #include "Loader.h"
 #include "OutputFile.h"
 #include "ProgramDir.h"
+#include "RussianNumber.h"
 #include "XlsxExport.h"
 
 #include <QDir>
@@ -34,10 +36,7 @@ bool foldersExist(const QStringList &folders, QTextStream &err)
 
 void report(const Journal &journal, QTextStream &err)
 {
-    err << QStringLiteral("Прочитано %1 результатов из %2 файлов, пропущено %3")
-               .arg(journal.attempts.size())
-               .arg(journal.filesLooked)
-               .arg(journal.skipped.size())
+    err << readingSummary(int(journal.attempts.size()), journal.filesLooked, int(journal.skipped.size()))
         << Qt::endl;
     for (const SkippedFile &s : journal.skipped)
         err << shown(s.path) << QStringLiteral(": ") << s.reason << Qt::endl;
@@ -45,6 +44,8 @@ void report(const Journal &journal, QTextStream &err)
         err << QStringLiteral("Файл теста не годится: %1: %2").arg(shown(s.path), s.reason) << Qt::endl;
     for (const QString &f : journal.missingFolders)
         err << QStringLiteral("Папки нет: %1").arg(shown(f)) << Qt::endl;
+    for (const SkippedFile &f : journal.unreadableFolders)
+        err << unreadableFolderText(f) << Qt::endl;
 }
 
 bool write(const QString &path, const std::function<void(const ByteSink &)> &produce, QTextStream &err)
@@ -57,6 +58,15 @@ bool write(const QString &path, const std::function<void(const ByteSink &)> &pro
 }
 
 } // namespace
+
+QString readingSummary(int results, int files, int skipped)
+{
+    return QStringLiteral("Прочитано: %1 из %2, пропущено %3")
+        .arg(russianCount(results, QStringLiteral("результат"), QStringLiteral("результата"),
+                          QStringLiteral("результатов")),
+             russianCount(files, QStringLiteral("файла"), QStringLiteral("файлов"), QStringLiteral("файлов")))
+        .arg(skipped);
+}
 
 int runHeadless(const Options &options, QTextStream &err)
 {

@@ -29,6 +29,7 @@ struct Journal {
     QList<SkippedFile> skipped;       // files of the results folders that are not results
     QList<SkippedFile> unusableTests; // test files of the test folders that cannot serve
     QStringList missingFolders;       // folders that are not there (a stick taken out)
+    QList<SkippedFile> unreadableFolders; // folders that are there but cannot be read, and why
     int filesLooked = 0;              // files of the results folders, each counted once
     int duplicates = 0;               // files whose record an earlier file already held
 };

@@ -252,6 +252,11 @@ QString cleanAbsolute(const QString &folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
+void sortByPath(QList<SkippedFile> &files)
+{
+    std::sort(files.begin(), files.end(), [](const SkippedFile &a, const SkippedFile &b) { return a.path < b.path; });
+}
+
 } // namespace
 
 bool comesBefore(const Attempt &a, const Attempt &b)
@@ -355,9 +360,12 @@ bool JournalReader::readAll(const Sources &sources, const Progress &progress)
     Sources wanted = sources; // the reader's own, when readAgain reads everything anew
     *this = JournalReader{};
     m_sources = std::move(wanted);
-    const QList<ResultFolderListing> tests = listResultTrees(m_sources.testFolders, &m_missingFolders);
-    const QList<ResultFolderListing> results = listResultTrees(m_sources.resultFolders, &m_missingFolders);
+    const QList<ResultFolderListing> tests = listResultTrees(m_sources.testFolders, &m_missingFolders,
+                                                             &m_unreadableFolders);
+    const QList<ResultFolderListing> results = listResultTrees(m_sources.resultFolders, &m_missingFolders,
+                                                               &m_unreadableFolders);
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
+    sortByPath(m_unreadableFolders);
     int testFiles = 0;
     for (const ResultFolderListing &l : tests)
         testFiles += int(l.files.size());
@@ -491,6 +499,7 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
         }
     }
     const QStringList missingBefore = m_missingFolders;
+    const QList<SkippedFile> unreadableBefore = m_unreadableFolders;
     QList<ResultFolderListing> toRead; // folders new to the reader, and the new names of those read before
     QSet<QString> taken;               // a folder that changed together with the folder above it is taken once
     for (const QString &folder : std::as_const(folders)) {
@@ -506,24 +515,38 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
                 continue;
         }
         ResultFolderListing self;
-        const bool there = listResultFolder(folder, self);
+        int error = 0;
+        const bool there = listResultFolder(folder, self, &error);
         // Folders beneath it that are gone are forgotten with all beneath them.
         const QSet<QString> now(self.subfolders.cbegin(), self.subfolders.cend());
+        const auto childOnTheWay = [&](const QString &key) {
+            return folder + QLatin1Char('/') + key.mid(folder.size() + 1).section(QLatin1Char('/'), 0, 0);
+        };
         for (auto it = m_folders.begin(); it != m_folders.end();) {
             const QString &key = it.key();
             const bool beneath = key != folder && isWithin(key, folder);
-            const QString child = beneath ? folder + QLatin1Char('/') + key.mid(folder.size() + 1).section(QLatin1Char('/'), 0, 0)
-                                          : QString();
-            if ((key == folder && !there) || (beneath && (!there || !now.contains(child)))) {
+            if ((key == folder && !there) || (beneath && (!there || !now.contains(childOnTheWay(key))))) {
                 it = m_folders.erase(it);
                 changed = true;
             } else {
                 ++it;
             }
         }
+        // The folder and those directly beneath it are told of anew below;
+        // deeper ones stay unless the way to them is gone.
+        m_unreadableFolders.removeIf([&](const SkippedFile &u) {
+            if (u.path == folder)
+                return true;
+            if (!isWithin(u.path, folder))
+                return false;
+            const QString child = childOnTheWay(u.path);
+            return child == u.path || !there || !now.contains(child);
+        });
         m_missingFolders.removeAll(folder);
         if (!there) {
-            if (isRoot)
+            if (QFileInfo(folder).isDir())
+                m_unreadableFolders.append({folder, folderReadError(error)});
+            else if (isRoot)
                 m_missingFolders.append(folder);
             continue;
         }
@@ -533,7 +556,7 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
             if (!m_folders.contains(sub))
                 fresh.append(sub);
         }
-        QList<ResultFolderListing> listings = listResultTrees(fresh);
+        QList<ResultFolderListing> listings = listResultTrees(fresh, nullptr, &m_unreadableFolders);
         listings.prepend(std::move(self));
         for (ResultFolderListing &l : listings) {
             if (taken.contains(l.folder))
@@ -543,7 +566,8 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
         }
     }
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
-    changed = changed || m_missingFolders != missingBefore;
+    sortByPath(m_unreadableFolders);
+    changed = changed || m_missingFolders != missingBefore || m_unreadableFolders != unreadableBefore;
     if (toRead.isEmpty())
         return changed;
     QList<FolderResults> read(toRead.size());
@@ -567,6 +591,7 @@ Journal JournalReader::journal(bool consume)
     j.catalog = m_catalog;
     j.unusableTests = m_unusableTests;
     j.missingFolders = m_missingFolders;
+    j.unreadableFolders = m_unreadableFolders;
     QMultiHash<std::size_t, int> byHash;
     auto add = [&](Attempt &a) {
         for (auto it = byHash.constFind(a.recordHash); it != byHash.cend() && it.key() == a.recordHash; ++it) {

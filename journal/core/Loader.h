@@ -72,6 +72,7 @@ private:
     TestCatalog m_catalog;
     QList<SkippedFile> m_unusableTests;
     QStringList m_missingFolders;
+    QList<SkippedFile> m_unreadableFolders;
     QStringList m_testDirectories;
     QMap<QString, FolderResults> m_folders; // by folder, clean and absolute
 };

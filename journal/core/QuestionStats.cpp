@@ -1,6 +1,7 @@
 #include "QuestionStats.h"
 
 #include "RecordText.h"
+#include "RussianNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,8 +133,9 @@ void addKr20(TestFigures &f, const QList<Sheet> &sheets, int k)
     for (const Sheet &s : sheets) {
         if (s.distinct != k) {
             f.kr20Note = QStringLiteral("KR-20 не вычисляется: не каждой попытке были заданы "
-                                        "все %1 вопросов теста.")
-                             .arg(k);
+                                        "все %1 теста.")
+                             .arg(russianCount(k, QStringLiteral("вопрос"), QStringLiteral("вопроса"),
+                                               QStringLiteral("вопросов")));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "ResultRecord.h"
 
+#include "RussianNumber.h"
 #include "TestRecord.h"
 
 #include <cmath>
@@ -35,8 +36,8 @@ QString wrongLength(qint64 size, const QByteArray &bytes)
     if (looksLikeText(bytes))
         return QStringLiteral("текстовый файл, а не результат");
     if (size < ResultFileSize)
-        return QStringLiteral("файл обрезан: %1 байт вместо 1088").arg(size);
-    return QStringLiteral("файл длиннее записи результата: %1 байт вместо 1088").arg(size);
+        return QStringLiteral("файл обрезан: %1 вместо 1088").arg(russianBytes(size));
+    return QStringLiteral("файл длиннее записи результата: %1 вместо 1088").arg(russianBytes(size));
 }
 
 QString nameProblem(const ShortStr<30> &s, const QString &what)

@@ -1,6 +1,9 @@
 #include "RowOrder.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace journal {
 
@@ -38,13 +41,23 @@ int noteKind(const Attempt &a)
 
 namespace {
 
+// Each row's key is taken once and laid beside the row in one block of
+// memory: the comparisons then touch neither the attempts nor the lists the
+// keys come from (a test's place is looked up through the attempt's fits).
 template <typename Key>
 void sortBy(QList<int> &rows, bool descending, Key &&key)
 {
+    using Value = std::decay_t<decltype(key(0))>;
+    std::vector<std::pair<Value, int>> keyed;
+    keyed.reserve(std::size_t(rows.size()));
+    for (const int row : std::as_const(rows))
+        keyed.emplace_back(key(row), row);
     if (descending)
-        std::stable_sort(rows.begin(), rows.end(), [&](int x, int y) { return key(y) < key(x); });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &x, const auto &y) { return y.first < x.first; });
     else
-        std::stable_sort(rows.begin(), rows.end(), [&](int x, int y) { return key(x) < key(y); });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[std::size_t(i)].second;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TestRecord.h"
 
 #include "RecordText.h"
+#include "RussianNumber.h"
 
 #include <QFileInfo>
 
@@ -11,7 +12,7 @@ namespace journal {
 QString testProblem(const QByteArray &bytes, qint64 size)
 {
     if (size < TestFileSize || bytes.size() < TestFileSize)
-        return QStringLiteral("файл короче теста: %1 байт вместо 102 756").arg(size);
+        return QStringLiteral("файл короче теста: %1 вместо 102 756").arg(russianBytes(size));
     const auto vsego = static_cast<std::uint8_t>(bytes.at(offsetof(TTest, VsegoVopros)));
     if (vsego < 1 || vsego > MaxQuestions)
         return QStringLiteral("число вопросов в тесте %1, а должно быть от 1 до 80").arg(vsego);

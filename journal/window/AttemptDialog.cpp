@@ -39,6 +39,10 @@ AttemptDialog::AttemptDialog(const journal::Journal &journal, int attempt, const
     BrowserAttempt->setOpenLinks(false);
     JournalDocuments::fillAttempt(*BrowserAttempt->document(), journal, attempt, grades);
     linkPictures(journal, attempt);
+    // Filling the page carries the browser's cursor to its end, and the view
+    // would follow it there: the attempt opens at its top, the student's
+    // name, the test and the mark in view.
+    BrowserAttempt->moveCursor(QTextCursor::Start);
     connect(BrowserAttempt, &QTextBrowser::anchorClicked, this, &AttemptDialog::BrowserAttemptAnchorClick);
 
     ButtonPrint = new QPushButton(QStringLiteral("Печать…"), this);

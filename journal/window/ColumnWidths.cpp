@@ -99,12 +99,13 @@ QSet<QString> columnTexts(const JournalModel &model, int column)
 
 } // namespace
 
-void fitJournalColumns(QTableView *view, const JournalModel &model)
+QList<int> wantedJournalWidths(const QTableView *view, const JournalModel &model)
 {
     const QFontMetrics cell(view->font());
     LetterWidths letters(cell);
     // Room for the cell's margins, as the item delegate leaves them, and a little air.
     const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
+    QList<int> wanted(JournalModel::ColumnCount);
     for (int c = 0; c < JournalModel::ColumnCount; ++c) {
         // The header's own measure leaves room for the sort arrow.
         int width = view->horizontalHeader()->sectionSizeHint(c);
@@ -114,6 +115,53 @@ void fitJournalColumns(QTableView *view, const JournalModel &model)
             for (const QString &text : columnTexts(model, c))
                 width = std::max(width, cell.horizontalAdvance(text) + cellMargin);
         }
-        view->setColumnWidth(c, width);
+        wanted[c] = width;
     }
+    return wanted;
+}
+
+void fitJournalColumns(QTableView *view, const QList<int> &wanted)
+{
+    const auto givesWay = [](int c) {
+        return c == JournalModel::Fam || c == JournalModel::Name || c == JournalModel::Otch
+               || c == JournalModel::Test || c == JournalModel::Note;
+    };
+    // A column giving way keeps its header whole and some letters of its text.
+    const int fewLetters = view->fontMetrics().horizontalAdvance(QStringLiteral("Ивановская"));
+    int room = view->viewport()->width();
+    int wantedByText = 0;
+    QList<int> least(wanted.size());
+    for (int c = 0; c < wanted.size(); ++c) {
+        if (givesWay(c)) {
+            least[c] = std::min(wanted.at(c), std::max(view->horizontalHeader()->sectionSizeHint(c), fewLetters));
+            wantedByText += wanted.at(c);
+        } else {
+            room -= wanted.at(c);
+        }
+    }
+    // The widest columns give way first, each down to the same width (but
+    // never below its least), until the columns fit the view.
+    const auto widthWithin = [&](int c, int cap) {
+        return givesWay(c) ? std::max(least.at(c), std::min(wanted.at(c), cap)) : wanted.at(c);
+    };
+    const auto total = [&](int cap) { // of the columns giving way
+        int sum = 0;
+        for (int c = 0; c < wanted.size(); ++c)
+            sum += givesWay(c) ? widthWithin(c, cap) : 0;
+        return sum;
+    };
+    int cap = *std::max_element(wanted.cbegin(), wanted.cend());
+    if (wantedByText > room) {
+        int low = 0;
+        while (low < cap) { // the widest cap whose columns fit
+            const int middle = (low + cap + 1) / 2;
+            if (total(middle) <= room)
+                low = middle;
+            else
+                cap = middle - 1;
+        }
+        cap = low;
+    }
+    for (int c = 0; c < wanted.size(); ++c)
+        view->setColumnWidth(c, widthWithin(c, cap));
 }

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 using journal::InProgressAttempt;
 
 namespace {
@@ -90,8 +92,8 @@ InProgressPanel::InProgressPanel(QWidget *parent)
     TableInProgress->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableInProgress->verticalHeader()->hide();
     const int widths[InProgressModel::ColumnCount] = {260, 180, 100, 120, 140, 90, 140};
-    for (int c = 0; c < InProgressModel::ColumnCount; ++c)
-        TableInProgress->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < InProgressModel::ColumnCount; ++c) // never narrower than the header
+        TableInProgress->setColumnWidth(c, std::max(widths[c], TableInProgress->horizontalHeader()->sectionSizeHint(c)));
     TableInProgress->horizontalHeader()->setStretchLastSection(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LabelInProgress);

@@ -13,6 +13,7 @@
 #include "HelpWindow.h"
 #include "InProgressPanel.h"
 #include "JournalFilter.h"
+#include "JournalNotices.h"
 #include "JournalModel.h"
 #include "Loader.h"
 #include "MessageBox.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -263,6 +265,15 @@ QWidget *JournalWindow::buildJournalTab()
     connect(TableJournal->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &JournalWindow::showDetail);
 
+    LabelUnreadable = new QLabel(page);
+    LabelUnreadable->setObjectName(QStringLiteral("LabelUnreadable"));
+    LabelUnreadable->setWordWrap(true);
+    LabelUnreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelUnreadable->setStyleSheet(QStringLiteral("color: #b01010"));
+    LabelUnreadable->hide();
+    // The columns give way to the window's width, whatever the names' length.
+    TableJournal->viewport()->installEventFilter(this);
+
     LabelEmpty = new QLabel(page);
     LabelEmpty->setObjectName(QStringLiteral("LabelEmpty"));
     LabelEmpty->setWordWrap(true);
@@ -274,6 +285,7 @@ QWidget *JournalWindow::buildJournalTab()
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(filters);
+    layout->addWidget(LabelUnreadable);
     layout->addWidget(StackJournal, 1);
     layout->addWidget(LabelDetail);
     return page;
@@ -376,9 +388,14 @@ void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys
     ExportPlace::setReadFolders(read.resultFolders + read.testFolders);
     m_watcher->setFolders(folders);
     fillTestFilter();
-    fitJournalColumns(TableJournal, *Model);
+    m_wantedWidths = wantedJournalWidths(TableJournal, *Model);
+    fitJournalColumns(TableJournal, m_wantedWidths);
     const bool empty = Model->rowCount() == 0;
-    LabelEmpty->setText(emptyJournalText(read));
+    const QList<SkippedFile> &unreadable = Model->journal().unreadableFolders;
+    LabelEmpty->setText(empty ? emptyJournalText(Model->journal(), read) : QString());
+    // With no table the empty journal's words name the folders themselves.
+    LabelUnreadable->setText(unreadableFoldersText(unreadable));
+    LabelUnreadable->setVisible(!empty && !unreadable.isEmpty());
     StackJournal->setCurrentWidget(empty ? static_cast<QWidget *>(LabelEmpty) : TableJournal);
     const int row = Model->rowOfFile(currentFile);
     if (row >= 0)
@@ -387,32 +404,32 @@ void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys
     filterChanged();
 }
 
+bool JournalWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TableJournal->viewport() && event->type() == QEvent::Resize && !m_wantedWidths.isEmpty())
+        fitJournalColumns(TableJournal, m_wantedWidths);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The chosen row whole, its names and test however narrow their columns.
 void JournalWindow::showDetail(const QModelIndex &current)
 {
     if (!current.isValid()) {
-        LabelDetail->setText(QStringLiteral("Дважды щёлкните строку, чтобы увидеть попытку подробно."));
+        const QString hint = noRowChosenText(Model->rowCount(), Filter->rowCount());
+        LabelDetail->setText(hint);
+        LabelDetail->setVisible(!hint.isEmpty());
         return;
     }
+    LabelDetail->show();
     const Attempt &a = Model->attempt(Filter->mapToSource(current).row());
     QString text = QStringLiteral("%1 %2 %3").arg(a.fam, a.name, a.otch).simplified();
+    if (const QString test = current.siblingAtColumn(JournalModel::Test).data().toString(); !test.isEmpty())
+        text += QStringLiteral(", тест «%1»").arg(test);
     const QString note = noteText(a, Model->journal().catalog);
     if (!note.isEmpty())
         text += QStringLiteral(". Примечание: ") + note;
     text += QStringLiteral(". Файл: ") + shownPath(a.file());
     LabelDetail->setText(text);
-}
-
-// What a new installation shows: where results come from and how to add more.
-QString JournalWindow::emptyJournalText(const Sources &read)
-{
-    return QStringLiteral(
-               "Результатов пока нет.\n\n"
-               "Программа тестирования Zorvat записывает результат каждой законченной попытки в папку %1, "
-               "и Итоги показывают их здесь сразу.\n\n"
-               "Результаты, собранные с других компьютеров (с флешки или из общей папки), добавьте кнопкой "
-               "«Добавить папку…» → «Папку с результатами…». Тесты читаются из папки %2; другую папку с тестами "
-               "добавьте там же: «Папку с тестами…».")
-        .arg(shownPath(read.resultFolders.value(0)), shownPath(read.testFolders.value(0)));
 }
 
 // The checkpoints that cannot be read are skipped files like any other.
@@ -481,6 +498,8 @@ void JournalWindow::filterChanged()
     if (mean)
         text += QStringLiteral("; средний процент: %1").arg(percentText(*mean));
     LabelStatus->setText(text);
+    if (!TableJournal->currentIndex().isValid())
+        showDetail(QModelIndex()); // what applies to the rows shown now
     refreshPanels();
 }
 

@@ -69,6 +69,7 @@ public:
     QTableView *TableJournal;
     QStackedWidget *StackJournal; // the table, or what to do while the journal is empty
     QLabel *LabelEmpty;
+    QLabel *LabelUnreadable; // the folders that cannot be read, above the table; hidden when none
     QLabel *LabelDetail;
     QComboBox *ComboTestFilter;
     QCheckBox *CheckDates;
@@ -98,6 +99,9 @@ public:
 signals:
     void journalLoaded();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Loaded {
         journal::Journal journal;
@@ -117,7 +121,6 @@ private:
     void showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders);
     void fillTestFilter();
     void showDetail(const QModelIndex &current);
-    static QString emptyJournalText(const journal::Sources &read);
     void fillRemoveMenu();
     void filterChanged();
     void refreshPanels();
@@ -138,4 +141,5 @@ private:
     journal::JournalReader m_reader; // used by one reading at a time, off the window's thread
     SourceWatcher *m_watcher;
     QByteArray m_filterTestKey; // the test filtered by, kept across readings
+    QList<int> m_wantedWidths;  // of the journal's columns, their texts whole
 };

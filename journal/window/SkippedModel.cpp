@@ -8,6 +8,8 @@ void SkippedModel::setJournal(const journal::Journal &journal)
     m_files = journal.skipped;
     for (const journal::SkippedFile &s : journal.unusableTests)
         m_files.append({s.path, QStringLiteral("не годится как тест: ") + s.reason});
+    for (const journal::SkippedFile &f : journal.unreadableFolders)
+        m_files.append({f.path, QStringLiteral("папка не читается: ") + f.reason});
     for (const QString &folder : journal.missingFolders)
         m_files.append({folder, QStringLiteral("папки нет (носитель вынут или папка удалена)")});
     endResetModel();

@@ -2,6 +2,7 @@
 // standard error, and the exit codes 0, 1 and 2.
 
 #include "CsvExport.h"
+#include "Headless.h"
 #include "ItogiProcess.h"
 #include "Loader.h"
 #include "WindowFixture.h"
@@ -30,6 +31,9 @@ private slots:
     void outputThatCannotBeWritten();
     void outputRefusedByTheSystem();
     void unreadableResultIsSkipped();
+    void unreadableFolderIsNamed();
+    void summaryWordsAgreeWithTheirNumbers_data();
+    void summaryWordsAgreeWithTheirNumbers();
     void rememberedPickIsUsed();
 
 private:
@@ -117,7 +121,7 @@ void TestJournalHeadless::writesWithoutADisplay()
                             path("prog/Rezult")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.errLines(), (QStringList{
-                               QStringLiteral("Прочитано 3 результатов из 5 файлов, пропущено 2"),
+                               QStringLiteral("Прочитано: 3 результата из 5 файлов, пропущено 2"),
                                path("prog/Rezult/cut.tst") + QStringLiteral(": файл обрезан: 100 байт вместо 1088"),
                                path("prog/Rezult/отчёт.txt") + QStringLiteral(": текстовый файл, а не результат"),
                            }));
@@ -135,7 +139,7 @@ void TestJournalHeadless::programFolderByDefault()
     const ItogiRun r = runItogi({QStringLiteral("--csv"), QStringLiteral("j.csv")}, path("config"), false, itogi,
                                 path("out"));
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.errLines().value(0), QStringLiteral("Прочитано 4 результатов из 6 файлов, пропущено 2"));
+    QCOMPARE(r.errLines().value(0), QStringLiteral("Прочитано: 4 результата из 6 файлов, пропущено 2"));
     QVERIFY(QString::fromUtf8(fileBytes(path("out/j.csv"))).contains(QStringLiteral("Зуев;Иван;Иванович;Химия;")));
 }
 
@@ -216,9 +220,52 @@ void TestJournalHeadless::unreadableResultIsSkipped()
                             path("prog/Rezult")},
                            true);
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.errLines().value(0), QStringLiteral("Прочитано 3 результатов из 6 файлов, пропущено 3"));
+    QCOMPARE(r.errLines().value(0), QStringLiteral("Прочитано: 3 результата из 6 файлов, пропущено 3"));
     QVERIFY(r.errLines().contains(path("prog/Rezult/closed.tst") + QStringLiteral(": нет прав на чтение файла")));
     QVERIFY(!fileBytes(path("out/j.csv")).contains(QStringLiteral("Закрытый").toUtf8()));
+}
+
+// A folder the user may not read is named with the reason, not passed over.
+void TestJournalHeadless::unreadableFolderIsNamed()
+{
+    QDir().mkpath(path("prog/Rezult/9А"));
+    writeRecord(path("prog/Rezult/9А/Закрытый_09-00-00.tst"),
+                resultRecord(QStringLiteral("Закрытый"), answersTo(chemistry(), {1}, {true})));
+    openToEveryone();
+    ::chmod(QFile::encodeName(path("prog/Rezult/9А")).constData(), 0700);
+    ::chmod(QFile::encodeName(path("out")).constData(), 0777);
+    const ItogiRun r = run({QStringLiteral("--csv"), path("out/j.csv"), QStringLiteral("--tests"), path("prog/Tests"),
+                            path("prog/Rezult")},
+                           true);
+    QCOMPARE(r.exitCode, 0);
+    if (::geteuid() == 0) { // as another user; root reads every folder
+        QVERIFY2(r.errLines().contains(QStringLiteral("Папку %1 прочитать нельзя: нет прав на чтение папки")
+                                           .arg(path("prog/Rezult/9А"))),
+                 qPrintable(r.err));
+        QVERIFY(!fileBytes(path("out/j.csv")).contains(QStringLiteral("Закрытый").toUtf8()));
+    }
+}
+
+void TestJournalHeadless::summaryWordsAgreeWithTheirNumbers_data()
+{
+    QTest::addColumn<int>("results");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("1 of 1") << 1 << 1 << 0 << "Прочитано: 1 результат из 1 файла, пропущено 0";
+    QTest::newRow("4 of 9") << 4 << 9 << 5 << "Прочитано: 4 результата из 9 файлов, пропущено 5";
+    QTest::newRow("11 of 21") << 11 << 21 << 10 << "Прочитано: 11 результатов из 21 файла, пропущено 10";
+    QTest::newRow("21 of 112") << 21 << 112 << 91 << "Прочитано: 21 результат из 112 файлов, пропущено 91";
+    QTest::newRow("none") << 0 << 0 << 0 << "Прочитано: 0 результатов из 0 файлов, пропущено 0";
+}
+
+void TestJournalHeadless::summaryWordsAgreeWithTheirNumbers()
+{
+    QFETCH(int, results);
+    QFETCH(int, files);
+    QFETCH(int, skipped);
+    QFETCH(QString, said);
+    QCOMPARE(readingSummary(results, files, skipped), said);
 }
 
 void TestJournalHeadless::rememberedPickIsUsed()

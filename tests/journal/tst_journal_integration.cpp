@@ -5,6 +5,7 @@
 
 #include "CsvExport.h"
 #include "FileDialog.h"
+#include "Headless.h"
 #include "ItogiProcess.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
@@ -209,10 +210,7 @@ void TestJournalIntegration::windowAndCommandLineAgree()
 
     // Counts: each copy is neither an attempt nor a skipped file.
     const QStringList err = r.errLines();
-    QCOMPARE(err.value(0), QStringLiteral("Прочитано %1 результатов из %2 файлов, пропущено %3")
-                               .arg(m_distinct)
-                               .arg(m_distinct + 4 + m_damaged.size())
-                               .arg(m_damaged.size()));
+    QCOMPARE(err.value(0), journal::readingSummary(m_distinct, m_distinct + 4 + int(m_damaged.size()), int(m_damaged.size())));
     QCOMPARE(err.mid(1), windowSkipped);
     QStringList skippedPaths;
     for (const QString &line : windowSkipped)

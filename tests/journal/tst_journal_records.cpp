@@ -107,6 +107,8 @@ void TestJournalRecords::wrongLengths_data()
     const QByteArray result = bytesOf(resultRecord(QStringLiteral("Петров"), {{1, 2, true}}));
     QTest::newRow("empty") << QByteArray() << "пустой файл";
     QTest::newRow("cut by one") << result.left(1087) << "файл обрезан: 1087 байт вместо 1088";
+    QTest::newRow("cut by six") << result.left(1082) << "файл обрезан: 1082 байта вместо 1088";
+    QTest::newRow("one byte") << result.left(1) << "файл обрезан: 1 байт вместо 1088";
     QTest::newRow("one byte more") << result + '\0' << "файл длиннее записи результата: 1089 байт вместо 1088";
     QTest::newRow("text report")
         << QStringLiteral("Петров Иван Иванович\r\nВопрос 1: ВЕРНО\r\n").toUtf8() << "текстовый файл, а не результат";
@@ -133,6 +135,7 @@ void TestJournalRecords::testFiles_data()
     QTest::newRow("sound") << test << "";
     QTest::newRow("longer is read like the runner reads it") << test + "tail" << "";
     QTest::newRow("cut") << test.left(TestFileSize - 1) << "файл короче теста: 102755 байт вместо 102 756";
+    QTest::newRow("cut by two") << test.left(TestFileSize - 2) << "файл короче теста: 102754 байта вместо 102 756";
     QTest::newRow("results file") << bytesOf(resultRecord(QStringLiteral("П"), {{1, 1, true}}))
                                   << "файл короче теста: 1088 байт вместо 102 756";
     QTest::newRow("no questions") << bytesOf(testRecord(QStringLiteral("Химия"), 0))

@@ -211,7 +211,7 @@ void TestJournalStats::kr20OnlyWhenEveryQuestionWasPosed()
                                             answersTo(test, {4, 2, 1}, {false, true, false})});
     const TestFigures f = analyseTest(partly, 0, all(partly));
     QVERIFY(!f.kr20);
-    QCOMPARE(f.kr20Note, QStringLiteral("KR-20 не вычисляется: не каждой попытке были заданы все 4 вопросов теста."));
+    QCOMPARE(f.kr20Note, QStringLiteral("KR-20 не вычисляется: не каждой попытке были заданы все 4 вопроса теста."));
     QCOMPARE(f.questions[3].posed, 1);
     QCOMPARE(f.questions[1].posed, 2);
     QVERIFY(!f.questions[3].discrimination); // one attempt: "—"

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -45,10 +46,15 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace journal;
 
@@ -79,7 +85,14 @@ private slots:
     void folderMadeAfterTheOpeningIsWatched_data();
     void folderMadeAfterTheOpeningIsWatched();
     void emptyJournalSaysWhereResultsComeFrom();
+    void emptyJournalSaysOnlyWhatApplies_data();
+    void emptyJournalSaysOnlyWhatApplies();
+    void noRowShownIsSaidSo();
+    void unreadableFolderNamedWithItsReason_data();
+    void unreadableFolderNamedWithItsReason();
     void everyColumnWholeAtTheDefaultSize();
+    void longestNamesLeaveEveryColumnOnScreen();
+    void attemptOpensAtItsTop();
     void analysisAndCharts();
     void foldersReadStayUntouched();
     void hundredThousandRows();
@@ -737,11 +750,136 @@ void TestJournalWindow::emptyJournalSaysWhereResultsComeFrom()
     QVERIFY(text.startsWith(QStringLiteral("Результатов пока нет.")));
     QVERIFY(text.contains(path("Rezult")));
     QVERIFY(text.contains(QStringLiteral("«Добавить папку…» → «Папку с результатами…»")));
+    QVERIFY(!w->LabelDetail->isVisible()); // no row to click
+    QVERIFY(!w->LabelUnreadable->isVisible());
 
     writeRecord(path("Rezult/Новикова_13-00-00.tst"),
                 resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
     QVERIFY(readsAfter(*w, [] {}));
     QCOMPARE(w->StackJournal->currentWidget(), w->TableJournal);
+    QVERIFY(w->LabelDetail->isVisible());
+    QCOMPARE(w->LabelDetail->text(), QStringLiteral("Дважды щёлкните строку, чтобы увидеть попытку подробно."));
+}
+
+// Without results, the window says why (no results yet, no folder, only
+// files that are no results) and nothing that does not apply.
+void TestJournalWindow::emptyJournalSaysOnlyWhatApplies_data()
+{
+    QTest::addColumn<QString>("keep"); // "": Rezult empty; "skipped": the two files no result; "none": no Rezult
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("notSaid");
+    QTest::newRow("no result yet") << "" << QStringList{"Результатов пока нет.", "Zorvat записывает результат каждой", "Rezult"}
+                                   << QStringList{"Пропущенные файлы", "нет прав", "нет:"};
+    QTest::newRow("only files that are no results")
+        << "skipped" << QStringList{"Результатов нет: ни один файл", "на вкладке «Пропущенные файлы»"}
+        << QStringList{"Результатов пока нет", "нет прав"};
+    QTest::newRow("no results folder")
+        << "none" << QStringList{"Результатов пока нет: папки Rezult нет.", "попросите администратора её создать"}
+        << QStringList{"Пропущенные файлы", "нет прав", "показывают их здесь сразу"};
+}
+
+void TestJournalWindow::emptyJournalSaysOnlyWhatApplies()
+{
+    QFETCH(QString, keep);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notSaid);
+    if (keep == "none") {
+        QVERIFY(QDir(path("Rezult")).removeRecursively());
+    } else {
+        for (const QString &f : QDir(path("Rezult")).entryList(QDir::Files)) {
+            if (keep.isEmpty() || (f != QStringLiteral("cut.tst") && f != QStringLiteral("отчёт.txt")))
+                QVERIFY(QFile::remove(path("Rezult/") + f));
+        }
+    }
+    const auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->StackJournal->currentWidget(), w->LabelEmpty);
+    const QString text = w->LabelEmpty->text().replace(path("Rezult"), QStringLiteral("Rezult"));
+    for (const QString &words : said)
+        QVERIFY2(text.contains(words), qPrintable(words + QStringLiteral(" in: ") + text));
+    for (const QString &words : notSaid)
+        QVERIFY2(!text.contains(words), qPrintable(words + QStringLiteral(" in: ") + text));
+    QVERIFY(text.contains(QStringLiteral("«Добавить папку…» → «Папку с результатами…»")));
+    QVERIFY(!w->LabelDetail->isVisible());
+    QVERIFY(!w->LabelUnreadable->isVisible());
+}
+
+void TestJournalWindow::noRowShownIsSaidSo()
+{
+    const auto w = openWindow();
+    QVERIFY(w);
+    const QString hint = QStringLiteral("Дважды щёлкните строку, чтобы увидеть попытку подробно.");
+    QCOMPARE(w->LabelDetail->text(), hint);
+    w->EditSearch->setText(QStringLiteral("Никто"));
+    QCOMPARE(w->Filter->rowCount(), 0);
+    QCOMPARE(w->LabelDetail->text(), QStringLiteral("Ни одна попытка не подходит под выбранные тест, даты и поиск."));
+    w->EditSearch->clear();
+    QCOMPARE(w->LabelDetail->text(), hint);
+}
+
+// A folder the user may not read is named with the reason, also where it
+// leaves the journal empty. The window runs as another user in a process of
+// its own (root reads every folder).
+void TestJournalWindow::unreadableFolderNamedWithItsReason_data()
+{
+    QTest::addColumn<QString>("closed"); // the folder only its owner (root) may read
+    QTest::addColumn<bool>("added");     // added in the settings, beside Rezult
+    QTest::addColumn<QStringList>("expected");
+    const QString refused = QStringLiteral("Папку %1 прочитать нельзя: нет прав на чтение папки");
+    QTest::newRow("the results folder")
+        << "Rezult" << false
+        << QStringList{"empty " + refused + ". |  | Результаты учеников видны только учителям",
+                       "skipped %1 | папка не читается: нет прав на чтение папки"};
+    QTest::newRow("a folder added")
+        << "collected" << true
+        << QStringList{"table 3", "unreadable " + refused + ".",
+                       "detail Дважды щёлкните строку, чтобы увидеть попытку подробно.",
+                       "skipped %1 | папка не читается: нет прав на чтение папки"};
+    QTest::newRow("a folder beneath the results folder")
+        << "Rezult/9А" << false
+        << QStringList{"table 3", "unreadable " + refused + ".",
+                       "skipped %1 | папка не читается: нет прав на чтение папки"};
+}
+
+void TestJournalWindow::unreadableFolderNamedWithItsReason()
+{
+    QFETCH(QString, closed);
+    QFETCH(bool, added);
+    QFETCH(QStringList, expected);
+    if (::geteuid() != 0)
+        QSKIP("another user's view needs root to change to that user (CI runs as root)");
+    QDir().mkpath(path(closed));
+    writeRecord(path(closed + "/Скрытова_09-00-00.tst"),
+                resultRecord(QStringLiteral("Скрытова"), answersTo(chemistry(), {1}, {true})));
+    if (added) {
+        JournalSettings settings;
+        settings.setResultFolders({path(closed)});
+        settings.sync();
+    }
+    // Everything open to the other user but the closed folder.
+    QDirIterator it(m_dir->path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), it.fileInfo().isDir() ? 0755 : 0644) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(path(closed)).constData(), 0700) == 0);
+
+    QProcess probe;
+    probe.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                            QStringLiteral("--clear-groups"), QStringLiteral(LAB_JOURNAL_PROBE),
+                                            m_dir->path(), path("settings.ini")});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(probe.exitCode(), 0);
+    const QStringList said = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : expected) {
+        const QString wanted = line.contains(QStringLiteral("%1")) ? line.arg(path(closed)) : line;
+        QVERIFY2(std::any_of(said.cbegin(), said.cend(), [&](const QString &s) { return s.startsWith(wanted); }),
+                 qPrintable(wanted + QStringLiteral("\nnot in:\n") + said.join(QLatin1Char('\n'))));
+    }
+    for (const QString &line : said)
+        QVERIFY2(!line.contains(QStringLiteral("Результатов пока нет")), qPrintable(line));
+    QVERIFY(!said.contains(QStringLiteral("skipped ") + path(closed) + QStringLiteral(" | папки нет (носитель вынут или папка удалена)")));
 }
 
 // Every text of the table fits its column, and the columns fit the view.
@@ -806,6 +944,110 @@ void TestJournalWindow::everyColumnWholeAtTheDefaultSize()
     QVERIFY(w->grab().save(shots + QStringLiteral("/charts.png")));
     w->Tabs->setCurrentIndex(3);
     QVERIFY(w->grab().save(shots + QStringLiteral("/skipped.png")));
+}
+
+// Names and a test as long as the records hold (30 letters each, the widest
+// letters too): every column stays on screen at the default size, no scroll
+// bar across. The numbers, dates and times stay whole; the names and the
+// test may be cut with "…", and the line under the table holds them whole.
+void TestJournalWindow::longestNamesLeaveEveryColumnOnScreen()
+{
+    const auto thirty = [](const QString &stem) { return stem.repeated(30 / stem.size() + 1).left(30); };
+    const QString testName = QStringLiteral("Контрольная работа по физике 9");
+    QCOMPARE(testName.size(), 30);
+    const TTest control = testRecord(testName, 4, {2, 3, 4, 1});
+    writeRecord(path("Tests/control.tst"), control);
+    const struct {
+        QString fam, name, otch;
+    } students[] = {
+        {QStringLiteral("Щербатовская-Жуковская-Шишкина"), QStringLiteral("Александра-Мария-Вячеславовна"),
+         QStringLiteral("Константиновна-Христофоровна")},
+        {thirty(QStringLiteral("Щ")), thirty(QStringLiteral("Ж")), thirty(QStringLiteral("Ш"))},
+    };
+    int n = 0;
+    for (const auto &s : students) {
+        QVERIFY(s.fam.size() <= 30 && s.name.size() <= 30 && s.otch.size() <= 30);
+        TRezult r = resultRecord(s.fam, answersTo(control, {1, 2, 3, 4}, {true, false, true, true}),
+                                 QDateTime(QDate(2024, 3, 8), QTime(9, n)), durationValue(1, 2, 3), s.name, s.otch);
+        r.Procent = 12; // changed by hand: a note too
+        writeRecord(path(QStringLiteral("Rezult/long%1.tst").arg(++n)), r);
+    }
+    const auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->size(), QSize(1180, 680));
+    QApplication::processEvents();
+    QTableView *view = w->TableJournal;
+
+    QVERIFY2(view->horizontalHeader()->length() <= view->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(view->horizontalHeader()->length()).arg(view->viewport()->width())));
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+    const QFontMetrics header(view->horizontalHeader()->font());
+    for (int c = 0; c < JournalModel::ColumnCount; ++c) {
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(header.horizontalAdvance(title) + 8 <= view->columnWidth(c), qPrintable(title));
+        if (c < JournalModel::Date || c > JournalModel::Mark)
+            continue; // may be cut
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QModelIndex index = view->model()->index(r, c);
+            QStyleOptionViewItem option;
+            option.initFrom(view->viewport());
+            option.font = view->font();
+            option.fontMetrics = view->fontMetrics();
+            option.rect = QRect(0, 0, view->columnWidth(c), view->rowHeight(r));
+            QVERIFY2(view->itemDelegateForIndex(index)->sizeHint(option, index).width() <= view->columnWidth(c),
+                     qPrintable(index.data().toString()));
+        }
+    }
+    // A name cut in the table is whole under it.
+    for (const auto &s : students) {
+        const int row = w->Filter->mapFromSource(w->Model->index(rowOf(*w, s.fam), 0)).row();
+        view->setCurrentIndex(w->Filter->index(row, 0));
+        const QString detail = w->LabelDetail->text();
+        for (const QString &whole : {s.fam, s.name, s.otch, testName})
+            QVERIFY2(detail.contains(whole), qPrintable(whole + QStringLiteral(" not in: ") + detail));
+    }
+    view->setCurrentIndex(w->Filter->mapFromSource(w->Model->index(rowOf(*w, students[0].fam), 0)));
+    QApplication::processEvents();
+    // The line under the table is shown whole, on as many lines as it takes.
+    QVERIFY(w->LabelDetail->height() >= w->LabelDetail->heightForWidth(w->LabelDetail->width()));
+    const QString shots = QDir::current().filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(shots);
+    QVERIFY(w->grab().save(shots + QStringLiteral("/journal-longest-names.png")));
+
+    // A wider window gives the names their whole width back.
+    w->resize(2400, 680);
+    QApplication::processEvents();
+    for (const int c : {int(JournalModel::Fam), int(JournalModel::Name), int(JournalModel::Otch)}) {
+        const QString longest = view->model()->index(rowOf(*w, students[1].fam), c).data().toString();
+        QVERIFY2(view->fontMetrics().horizontalAdvance(longest) < view->columnWidth(c), qPrintable(longest));
+    }
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+}
+
+// The attempt's window opens at its top: the student, the test and the mark
+// in view, however many positions follow.
+void TestJournalWindow::attemptOpensAtItsTop()
+{
+    const TTest big = testRecord(QStringLiteral("Большой"), 40);
+    writeRecord(path("Tests/big.tst"), big);
+    QList<int> all;
+    QList<bool> right;
+    for (int q = 1; q <= 40; ++q) {
+        all.append(q);
+        right.append(q % 3 != 0);
+    }
+    writeRecord(path("Rezult/Долгов_13-00-00.tst"), resultRecord(QStringLiteral("Долгов"), answersTo(big, all, right)));
+    const auto w = openWindow();
+    QVERIFY(w);
+    AttemptDialog *d = w->openAttempt(rowOf(*w, QStringLiteral("Долгов")));
+    QApplication::processEvents();
+    QScrollBar *bar = d->BrowserAttempt->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0); // the page is longer than the view
+    QCOMPARE(bar->value(), 0);
+    const QTextCursor top = d->BrowserAttempt->cursorForPosition(QPoint(10, 10));
+    QVERIFY2(top.block().text().startsWith(QStringLiteral("Долгов")), qPrintable(top.block().text()));
+    d->close();
 }
 
 void TestJournalWindow::analysisAndCharts()

@@ -280,17 +280,22 @@ void TestRecordFile::writeFailures()
 void TestRecordFile::folderRefusingTheTemporaryFile_data()
 {
     QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("folder refuses new files") << 0755 << false << "нельзя создавать файлы";
-    QTest::newRow("folder takes new files") << 0777 << true << "";
-    QTest::newRow("folder keeps each user's files (sticky)")
-        << 01777 << false << "файл может заменить только тот, кто его создал";
+    const QString owned = QStringLiteral("файл может заменить только тот, кто его создал");
+    QTest::newRow("folder refuses new files") << 0755 << 0666 << false << "нельзя создавать файлы";
+    QTest::newRow("folder takes new files") << 0777 << 0666 << true << "";
+    // Whatever the file's mode, the sticky folder is what refuses.
+    QTest::newRow("sticky, file writable by all") << 01777 << 0666 << false << owned;
+    QTest::newRow("sticky, the usual 0644") << 01777 << 0644 << false << owned;
+    QTest::newRow("sticky, file read-only") << 01777 << 0444 << false << owned;
 }
 
 void TestRecordFile::folderRefusingTheTemporaryFile()
 {
     QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
     QFETCH(bool, folderWritable);
     QFETCH(QString, refusal);
     if (::geteuid() != 0)
@@ -307,7 +312,7 @@ void TestRecordFile::folderRefusingTheTemporaryFile()
     QCOMPARE(::chmod(QFile::encodeName(share.path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(probe).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
-    QCOMPARE(::chmod(QFile::encodeName(test).constData(), 0666), 0);
+    QCOMPARE(::chmod(QFile::encodeName(test).constData(), mode_t(fileMode)), 0);
 
     QProcess writer;
     writer.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", probe, "test",

@@ -11,3 +11,8 @@ QString russianCount(long long n, const QString &one, const QString &few, const 
                                                            : many;
     return QStringLiteral("%1 %2").arg(n).arg(word);
 }
+
+QString russianBytes(long long n)
+{
+    return russianCount(n, QStringLiteral("байт"), QStringLiteral("байта"), QStringLiteral("байт"));
+}

@@ -6,3 +6,6 @@
 // form of the word that Russian puts after it. one, few and many are the forms
 // after 1, 2 and 5.
 QString russianCount(long long n, const QString &one, const QString &few, const QString &many);
+
+// "1 байт", "1082 байта", "1088 байт".
+QString russianBytes(long long n);
