@@ -2,6 +2,7 @@
 
 #include "DateTimeValue.h"
 #include "FileNames.h"
+#include "RussianNumber.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -249,9 +250,8 @@ Read decode(const QByteArray &bytes, const QString &name)
         return r;
     }
     if (bytes.size() != qsizetype(sizeof(TCheckpoint))) {
-        r.reason = QStringLiteral("файл попытки повреждён: длина %1 байт вместо %2")
-                       .arg(bytes.size())
-                       .arg(sizeof(TCheckpoint));
+        r.reason = QStringLiteral("файл попытки повреждён: длина %1 вместо %2")
+                       .arg(russianBytes(bytes.size()), QString::number(sizeof(TCheckpoint)));
         return r;
     }
     std::memcpy(&r.cp, bytes.constData(), sizeof r.cp);

@@ -121,6 +121,8 @@ void writeClassAtWork(const QString &programDir, const TTest &test, const QDateT
     for (const AtWork &s : Group) {
         TCheckpoint cp{};
         cp.Serial = quint64(s.answered) * 3;
+        for (int i = 0; i < AttemptIdSize; ++i) // fixed, as everything in the pictures
+            cp.AttemptId[i] = std::uint8_t(index * 16 + i);
         cp.Fam.assign(QString::fromUtf16(s.fam));
         cp.Name.assign(QString::fromUtf16(s.name));
         cp.Otch.assign(QString::fromUtf16(s.otch));
@@ -146,7 +148,7 @@ void writeClassAtWork(const QString &programDir, const TTest &test, const QDateT
         cp.Saved = toDateTimeValue(saved);
         cp.SavedUtcMs = saved.toMSecsSinceEpoch();
         const QString path = QDir(programDir).filePath(
-            QStringLiteral("Rezult/") + checkpoint::fileName(cp.Fam.text(), cp.Name.text(), cp.Otch.text(), digest));
+            QStringLiteral("Rezult/") + checkpoint::fileName(cp));
         writeNewFile(path, checkpoint::encode(cp));
         // The file's own time too, as the file server keeps it.
         QFile file(path);

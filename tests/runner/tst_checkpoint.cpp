@@ -11,6 +11,7 @@
 #include "Otchet.h"
 #include "ProgramDir.h"
 #include "RecordingDisplay.h"
+#include "RussianNumber.h"
 #include "RegimTesta.h"
 #include "Registraciy.h"
 #include "TestFiles.h"
@@ -250,7 +251,10 @@ void TestCheckpoint::damagedForeignOrFuture_data()
         << QByteArray(1088, '\0') << name << int(checkpoint::Status::NotCheckpoint) << "подпись";
     for (const int length : {12, 1000, 2552, 3696, 3727})
         QTest::addRow("cut at %d", length) << good.left(length) << name
-                                           << int(checkpoint::Status::Damaged) << "длина";
+                                           << int(checkpoint::Status::Damaged)
+                                           << QStringLiteral("длина %1 вместо 3728").arg(russianBytes(length));
+    QTest::newRow("cut at 3722") << good.left(3722) << name << int(checkpoint::Status::Damaged)
+                                 << "длина 3722 байта вместо 3728";
     QTest::newRow("a byte more") << good + 'x' << name << int(checkpoint::Status::Damaged) << "длина";
     for (const int at : {30, 1200, 1600, 2570, 3000, 3700})
         QTest::addRow("byte %d changed", at) << withByte(at, char(good.at(at) ^ 0x10)) << name
