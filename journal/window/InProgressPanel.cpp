@@ -162,12 +162,16 @@ void InProgressPanel::readFinished()
         return std::count_if(m_read.attempts.begin(), m_read.attempts.end(),
                              [state](const InProgressAttempt &a) { return a.state == state; });
     };
+    // Attempts ended with their record still to be written are named only when there are some.
+    const auto ended = count(InProgressAttempt::State::Ended);
     LabelInProgress->setText(
-        QStringLiteral("Идёт: %1, прервано: %2, брошено: %3. Это попытки без результата: они не "
+        QStringLiteral("Идёт: %1, прервано: %2, брошено: %3%4. Это попытки без результата: они не "
                        "входят в журнал, оценки, анализ, диаграммы и выгрузки.")
             .arg(count(InProgressAttempt::State::Running))
             .arg(count(InProgressAttempt::State::Interrupted))
-            .arg(count(InProgressAttempt::State::Abandoned)));
+            .arg(count(InProgressAttempt::State::Abandoned))
+            .arg(ended ? QStringLiteral(", завершено без записанного результата: %1").arg(ended)
+                       : QString()));
     emit refreshed();
     if (m_again)
         refresh();
