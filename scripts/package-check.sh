@@ -128,7 +128,7 @@ echo "$sums" | sha256sum --check --quiet || fail "the first student's files chan
 step "a teacher reads every result and adds a test"
 as "$TEACHER" ls "$DATA/Rezult" >/dev/null || fail "the teacher cannot list Rezult"
 as "$TEACHER" Itogi --csv "$work/home-$TEACHER/journal.csv" 2>"$work/itogi.txt" || fail "Itogi --csv failed"
-grep -q "Прочитано 2 результатов из 2 файлов, пропущено 0" "$work/itogi.txt" ||
+grep -q "Прочитано: 2 результата из 2 файлов, пропущено 0" "$work/itogi.txt" ||
     fail "Itogi as teacher: $(cat "$work/itogi.txt")"
 as "$TEACHER" cp "$DATA/Tests/Demo.tst" "$DATA/Tests/Copy.tst" || fail "the teacher cannot add a test"
 as "$TEACHER" Kelmis --convert "$DATA/Tests/Demo.tst" "$work/home-$TEACHER/demo.gift" 2>/dev/null ||
