@@ -155,7 +155,7 @@ std::optional<TCheckpoint> TFormVxod::offerContinuation()
     case continuation::Found::Kind::Offer:
         break;
     }
-    // Either answer keeps the interrupted attempt: No keeps it as abandoned.
+    // Either answer keeps the interrupted attempt: No keeps it as abandoned, or going on elsewhere.
     if (MessageBox::askYesNo(this, QStringLiteral("Прерванная попытка"),
                              continuation::offerText(found), MessageBox::Answer::Yes)
         == MessageBox::Answer::Yes)
