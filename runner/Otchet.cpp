@@ -1,23 +1,19 @@
 #include "Otchet.h"
 
-#include "FileNames.h"
 #include "FocusKeys.h"
 #include "HelpWindow.h"
 #include "Look.h"
 #include "MessageBox.h"
-#include "ProgramDir.h"
-#include "RecordFile.h"
 #include "Report.h"
 
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
 
-TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, Clock clock)
-    : QDialog(owner), m_rezult(rezult), m_clock(std::move(clock))
+TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Outcome &files)
+    : QDialog(owner), m_rezult(rezult), m_files(files)
 {
     setObjectName(QStringLiteral("FormOtchet"));
     setWindowTitle(QStringLiteral("Отчет по прохождению теста"));
@@ -86,29 +82,11 @@ void TFormOtchet::FormShow()
     LabelProcent->setText(Report::percentText(m_rezult.Procent));
     LabelProcent->adjustSize();
 
-    // The two files do not depend on each other: whatever happens to the text
-    // report, the result record is written, and each failure names its file.
-    // Both carry one moment, however long an error box stands open between them.
-    const QString dir = programDir();
-    const QDateTime now = m_clock();
-    try {
-        m_resultsPath =
-            writeResults(resultsFilePath(dir, m_rezult.Fam.text(), now.time()), m_rezult);
-        emit resultsWritten(m_resultsPath);
-    } catch (const FileError &e) {
-        MessageBox::error(this, QStringLiteral("Результаты тестирования не записаны в файл "
-                                               "«%1»: %2 Сообщите об этом учителю.")
-                                    .arg(QDir::toNativeSeparators(e.path()), e.boxText()));
-    }
-    try {
-        m_textReportPath = writeNewFile(
-            Report::textReportPath(reportDir(), m_rezult, now.time()),
-            Report::textReportBytes(Report::textReportLines(m_rezult, now) + m_addedLines));
-    } catch (const FileError &e) {
-        MessageBox::error(this, QStringLiteral("Текстовый отчёт не записан в файл «%1»: %2 "
-                                               "Сообщите об этом учителю.")
-                                    .arg(QDir::toNativeSeparators(e.path()), e.boxText()));
-    }
+    // The keeper wrote the two files before the report opened; what failed is told here.
+    if (!m_files.resultsError.isEmpty())
+        MessageBox::error(this, m_files.resultsError);
+    if (!m_files.textReportError.isEmpty())
+        MessageBox::error(this, m_files.textReportError);
 }
 
 void TFormOtchet::ButtonExitClick()

@@ -1,25 +1,21 @@
 #pragma once
 
 #include "Records.h"
+#include "ReportFiles.h"
 
-#include <QDateTime>
 #include <QDialog>
-#include <QStringList>
-#include <functional>
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-// The report on one attempt. As it opens it fills itself, computes the
-// percentage into the result record, and writes the text report and the
-// results file.
+// The report on one attempt. As it opens it fills itself and computes the
+// percentage into the result record; the attempt's keeper has written the
+// text report and the results file, and the window tells what failed.
 class TFormOtchet : public QDialog {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
-
-    TFormOtchet(TRezult &rezult, QWidget *owner, Clock clock = &QDateTime::currentDateTime);
+    TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Outcome &files = {});
 
     QPushButton *ButtonExit;
     QListWidget *ListBoxResult;
@@ -28,16 +24,10 @@ public:
     QLabel *LabelProcent;
 
     static void ListBoxResultKeyPress(QChar &key);
-    // A line the text report adds after its usual ones.
-    void addReportLine(const QString &line) { m_addedLines << line; }
 
     // Where the two files went; empty when a file could not be written.
-    const QString &resultsPath() const { return m_resultsPath; }
-    const QString &textReportPath() const { return m_textReportPath; }
-
-signals:
-    // The result record is on disk, at path; the text report comes after.
-    void resultsWritten(const QString &path);
+    const QString &resultsPath() const { return m_files.resultsPath; }
+    const QString &textReportPath() const { return m_files.textReportPath; }
 
 public slots:
     void FormShow();
@@ -49,9 +39,6 @@ protected:
 
 private:
     TRezult &m_rezult;
-    Clock m_clock;
+    ReportFiles::Outcome m_files;
     bool m_shown = false;
-    QString m_resultsPath;
-    QString m_textReportPath;
-    QStringList m_addedLines;
 };

@@ -1,8 +1,6 @@
 #include "RegimTesta.h"
 
-#include "AttemptKeeper.h"
 #include "ButtonArt.h"
-#include "Continuation.h"
 #include "EnlargedPicture.h"
 #include "FocusKeys.h"
 #include "HelpWindow.h"
@@ -10,7 +8,6 @@
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
-#include "Report.h"
 #include "QuestionPicture.h"
 #include "Spravka.h"
 #include "Ticker.h"
@@ -21,6 +18,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -73,8 +71,9 @@ void setNumberButtonLook(QToolButton *button, bool highlighted)
 } // namespace
 
 TFormRegimTesta::TFormRegimTesta(const Registration &registration, QWidget *owner,
-                                 const std::optional<TCheckpoint> &continued)
-    : QDialog(owner), m_registration(registration), m_continued(continued), m_attempt(*this)
+                                 std::unique_ptr<ExamLink> link, const exam::Started &started)
+    : QDialog(owner), m_registration(registration), m_link(std::move(link)), m_start(started),
+      m_attempt(*this)
 {
     buildControls();
     HelpWindow::bindF1(this, Guide::Student);
@@ -224,6 +223,57 @@ void TFormRegimTesta::showEvent(QShowEvent *event)
     }
 }
 
+std::unique_ptr<TFormRegimTesta> TFormRegimTesta::open(const Registration &registration,
+                                                       QWidget *owner)
+{
+    // The keeper opens tests by their name in the Tests folder, and only there.
+    const QFileInfo chosen(registration.VxodFile);
+    const QFileInfo tests(testsDir());
+    if (chosen.absolutePath() != tests.absoluteFilePath()
+        && chosen.canonicalPath() != tests.canonicalFilePath()) {
+        MessageBox::error(owner, QStringLiteral("Тест можно выбрать только в папке «%1». "
+                                                "Выберите файл теста в этой папке.")
+                                     .arg(QDir::toNativeSeparators(testsDir())));
+        return nullptr;
+    }
+    QString why;
+    std::unique_ptr<ExamLink> link = ExamLink::open(&why);
+    if (!link) {
+        MessageBox::error(owner, why);
+        return nullptr;
+    }
+    std::optional<exam::Reply> reply = link->ask(
+        exam::Begin{registration.VxodFam, registration.VxodName, registration.VxodOtch,
+                    chosen.fileName(), QLocale().name()});
+    if (reply && std::holds_alternative<exam::Offer>(*reply)) {
+        // The same student at the same test after a crash, a power cut or on
+        // another computer. Either answer keeps the interrupted attempt: No
+        // keeps it as abandoned, or going on elsewhere.
+        const bool yes = MessageBox::askYesNo(owner, QStringLiteral("Прерванная попытка"),
+                                              std::get<exam::Offer>(*reply).text,
+                                              MessageBox::Answer::Yes)
+                         == MessageBox::Answer::Yes;
+        reply = link->ask(exam::Continue{yes});
+    }
+    if (!reply) {
+        MessageBox::error(owner, link->failure());
+        return nullptr;
+    }
+    if (const auto *refused = std::get_if<exam::Refused>(&*reply)) {
+        MessageBox::error(owner, refused->text);
+        return nullptr;
+    }
+    const auto *started = std::get_if<exam::Started>(&*reply);
+    if (!started) {
+        MessageBox::error(owner, QStringLiteral("Программа проведения тестирования ответила не по "
+                                                "правилам. Сообщите об этом учителю."));
+        return nullptr;
+    }
+    if (started->timeUp)
+        MessageBox::messageOnScreen(started->timeUpText);
+    return std::make_unique<TFormRegimTesta>(registration, owner, std::move(link), *started);
+}
+
 void TFormRegimTesta::FormShow()
 {
     const Registration &r = m_registration;
@@ -232,7 +282,7 @@ void TFormRegimTesta::FormShow()
     for (int n = 1; n <= 80; ++n)
         SpeedButton[n - 1]->setProperty("Tag", n);
 
-    if (const auto error = m_attempt.loadTest(r.VxodFile)) {
+    if (const auto error = m_attempt.takeTest(m_start.view)) {
         MessageBox::error(this, *error);
         closeAfterFailedStart();
         return;
@@ -245,43 +295,20 @@ void TFormRegimTesta::FormShow()
         SpeedButton[n - 1]->hide();
     setFixedSize(ClientWidth, clientHeightFor(test.Kol));
     m_started = true;
-    // A kept attempt is taken up only on the very test it was taken on.
-    const bool resumes = m_continued
-                         && QByteArray(reinterpret_cast<const char *>(m_continued->TestDigest),
-                                       CheckpointDigestSize)
-                                == checkpoint::testDigest(test);
-    if (!resumes)
-        m_continued.reset();
-    if (resumes)
-        m_attempt.resume(continuation::kept(*m_continued));
+    m_link->followClock([this] { return m_attempt.clockSeconds(); });
+    if (m_start.fresh)
+        m_attempt.begin(m_start.kept.poryadok);
     else
-        m_attempt.begin();
-    startKeeping();
-    if (resumes && checkpoint::secondsLeft(*m_continued) <= 0)
-        QMetaObject::invokeMethod(this, &TFormRegimTesta::endAndReport, Qt::QueuedConnection);
-}
-
-void TFormRegimTesta::startKeeping()
-{
-    const Registration &r = m_registration;
-    m_keeper = new AttemptKeeper(m_attempt, {r.VxodFam, r.VxodName, r.VxodOtch},
-                                 QFileInfo(r.VxodFile).fileName(), rezultDir(), m_continued, {},
-                                 this);
-    connect(m_keeper, &AttemptKeeper::failed, this, [this](const QString &error) {
-        MessageBox::error(this, QStringLiteral("Ход тестирования не сохраняется в папке «%1»: %2 "
-                                               "Тестирование продолжается, но если компьютер "
-                                               "выключится, ответы придётся давать заново. "
-                                               "Сообщите об этом учителю.")
-                                    .arg(QDir::toNativeSeparators(rezultDir()), error));
-    });
-    connect(m_keeper, &AttemptKeeper::moved, this, &TFormRegimTesta::closeMovedAttempt);
+        m_attempt.resume(m_start.kept);
+    // The keeper keeps the selection on screen too, for a continuation.
     for (QRadioButton *radio : RadioButtonVar) {
-        connect(radio, &QRadioButton::toggled, m_keeper, [this](bool on) {
-            if (on)
-                keep();
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && m_started && !m_ended)
+                heed(m_link->ask(exam::Select{m_attempt.selectedVariant()}));
         });
     }
-    m_keeper->save();
+    if (m_start.timeUp)
+        QMetaObject::invokeMethod(this, &TFormRegimTesta::endAndReport, Qt::QueuedConnection);
 }
 
 void TFormRegimTesta::closeAfterFailedStart()
@@ -292,36 +319,61 @@ void TFormRegimTesta::closeAfterFailedStart()
     QMetaObject::invokeMethod(this, &TFormRegimTesta::reject, Qt::QueuedConnection);
 }
 
-void TFormRegimTesta::keep()
+bool TFormRegimTesta::heed(const std::optional<exam::Reply> &reply)
 {
-    if (m_keeper)
-        m_keeper->save();
+    if (!reply) {
+        closeBroken();
+        return false;
+    }
+    const auto *going = std::get_if<exam::Going>(&*reply);
+    if (!going)
+        return true;
+    if (!going->moved.isEmpty()) {
+        closeMovedAttempt(going->moved);
+        return false;
+    }
+    if (!going->saveFailure.isEmpty()) {
+        MessageBox::error(this, QStringLiteral("Ход тестирования не сохраняется в папке «%1»: %2 "
+                                               "Тестирование продолжается, но если компьютер "
+                                               "выключится, ответы придётся давать заново. "
+                                               "Сообщите об этом учителю.")
+                                    .arg(QDir::toNativeSeparators(rezultDir()), going->saveFailure));
+    }
+    if (going->timeUp)
+        m_attempt.timeRanOut();
+    return true;
+}
+
+bool TFormRegimTesta::keeperMoves(exam::MoveKind kind, int position)
+{
+    if (!m_started || m_ended)
+        return false;
+    // A move the window's own clock refuses is refused here alone.
+    if (m_attempt.OtvedenoMinut <= m_attempt.ProshloMinut)
+        return true;
+    return heed(m_link->ask(exam::Move{kind, position, m_attempt.selectedVariant()}));
 }
 
 void TFormRegimTesta::SpeedButtonPredClick()
 {
-    if (!m_started)
-        return;
-    m_attempt.SpeedButtonPredClick();
-    keep();
+    if (keeperMoves(exam::MoveKind::Previous))
+        m_attempt.SpeedButtonPredClick();
 }
 
 void TFormRegimTesta::SpeedButtonNextClick()
 {
-    if (!m_started)
-        return;
-    m_attempt.SpeedButtonNextClick();
-    keep();
+    if (keeperMoves(exam::MoveKind::Next))
+        m_attempt.SpeedButtonNextClick();
 }
 
 void TFormRegimTesta::SpeedButton2Click()
 {
-    if (!m_started)
+    const QObject *button = sender();
+    if (!button)
         return;
-    if (const QObject *button = sender()) {
-        m_attempt.SpeedButton2Click(button->property("Tag").toInt());
-        keep();
-    }
+    const int tag = button->property("Tag").toInt();
+    if (tag >= 1 && tag <= MaxQuestions && keeperMoves(exam::MoveKind::Jump, tag))
+        m_attempt.SpeedButton2Click(tag);
 }
 
 void TFormRegimTesta::SpeedButtonEndTestClick()
@@ -339,27 +391,36 @@ void TFormRegimTesta::SpeedButtonEndTestClick()
 // Also the end of a kept attempt whose time ran out while it was interrupted.
 void TFormRegimTesta::endAndReport()
 {
-    if (m_ended)
+    if (m_ended || MozhnoZakryt)
         return;
-    m_attempt.endTest(m_registration.VxodFam, m_registration.VxodName, m_registration.VxodOtch,
-                      QDateTime::currentDateTime());
-    m_ended = true;
-    // The attempt is kept as ended, with the record the report will write,
-    // before the report shows a single status: whenever the program dies from
-    // here on, the attempt is never offered again, and its record is written
-    // once, now or at the next registration.
-    TRezult &rezult = m_attempt.rezult();
-    rezult.Procent = Report::procent(rezult);
-    if (m_keeper && !m_keeper->end(rezult)) {
-        // Another computer holds the attempt now: no report, no record here.
-        closeMovedAttempt(m_keeper->movedAway());
+    // The keeper keeps the attempt as ended, with the record, before it
+    // says a single status: whenever anything dies from here on, the attempt
+    // is never offered again, and its record is written once.
+    const std::optional<exam::Reply> reply = m_link->ask(exam::End{m_attempt.selectedVariant()});
+    if (!reply) {
+        closeBroken();
         return;
     }
-    FormOtchet = new TFormOtchet(rezult, this);
-    if (m_keeper)
-        connect(FormOtchet, &TFormOtchet::resultsWritten, m_keeper, &AttemptKeeper::recorded);
-    if (const QString line = m_keeper ? m_keeper->reportLine() : QString(); !line.isEmpty())
-        FormOtchet->addReportLine(line);
+    if (const auto *refused = std::get_if<exam::Refused>(&*reply)) {
+        MessageBox::error(this, refused->text);
+        return;
+    }
+    const auto *ended = std::get_if<exam::Ended>(&*reply);
+    if (!ended) {
+        // Another computer holds the attempt now: no report, no record here.
+        if (const auto *going = std::get_if<exam::Going>(&*reply); going && !going->moved.isEmpty())
+            closeMovedAttempt(going->moved);
+        else
+            closeBroken();
+        return;
+    }
+    m_attempt.endTest(m_registration.VxodFam, m_registration.VxodName, m_registration.VxodOtch,
+                      QDateTime::currentDateTime());
+    m_attempt.rezult() = ended->rezult;
+    m_ended = true;
+    FormOtchet = new TFormOtchet(m_attempt.rezult(), this,
+                                 {ended->resultsPath, ended->resultsError, ended->textReportPath,
+                                  ended->textReportError});
     FormOtchet->exec();
     MozhnoZakryt = true;
     done(QDialog::Accepted);
@@ -376,6 +437,11 @@ void TFormRegimTesta::closeMovedAttempt(const QString &text)
     MessageBox::error(this, text);
     MozhnoZakryt = true;
     reject();
+}
+
+void TFormRegimTesta::closeBroken()
+{
+    closeMovedAttempt(m_link->failure());
 }
 
 void TFormRegimTesta::N3Click()
@@ -400,8 +466,11 @@ void TFormRegimTesta::ImageVoprosClick()
 void TFormRegimTesta::TimerTestTimer()
 {
     m_attempt.TimerTestTimer();
-    if (m_keeper)
-        m_keeper->ticked();
+    // Every 15 seconds the keeper is asked whether anything happened: the
+    // attempt continued at another computer, a checkpoint that failed.
+    if (m_started && !m_ended && m_attempt.clockSeconds() % 15 == 0
+        && !heed(m_link->ask(exam::Status{})))
+        return;
     // The student goes back to the test when the time is up.
     if (FormPicture && m_attempt.ProshloMinut >= m_attempt.OtvedenoMinut)
         FormPicture->close();

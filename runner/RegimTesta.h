@@ -2,7 +2,7 @@
 
 #include "Attempt.h"
 #include "AttemptDisplay.h"
-#include "Checkpoint.h"
+#include "ExamLink.h"
 #include "PictureCache.h"
 #include "PictureLabel.h"
 
@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class EnlargedPicture;
@@ -21,7 +22,6 @@ class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
 class QWidget;
-class AttemptKeeper;
 class Ticker;
 class TFormOtchet;
 
@@ -35,16 +35,22 @@ struct Registration {
 
 // The window in which the student takes the test. It shows the attempt and
 // wires the student's actions to it; it closes only through ending the test.
+// The attempt itself (the test with its key, the clock that counts, the
+// checkpoint and the results) is held by the keeper at the other end of the
+// link: this window shows what the keeper sent and asks it before each move.
 class TFormRegimTesta : public QDialog, public AttemptDisplay {
     Q_OBJECT
 public:
-    // continued is the checkpoint of an interrupted attempt that the student takes up.
     TFormRegimTesta(const Registration &registration, QWidget *owner,
-                    const std::optional<TCheckpoint> &continued = std::nullopt);
+                    std::unique_ptr<ExamLink> link, const exam::Started &started);
+
+    // Starts the keeper and the attempt for registration: says what fails,
+    // offers an interrupted attempt, tells a time that ran out. Returns the
+    // testing window, not yet shown, or nothing when there is no attempt.
+    static std::unique_ptr<TFormRegimTesta> open(const Registration &registration,
+                                                 QWidget *owner);
 
     Attempt &attempt() { return m_attempt; }
-    // Keeps the attempt in its checkpoint from the first question on.
-    AttemptKeeper *keeper() const { return m_keeper; }
     // True once the student has ended the test and closed the report.
     bool attemptEnded() const { return m_ended; }
     // The client height that shows the rows of number buttons in use.
@@ -115,16 +121,20 @@ protected:
 private:
     void buildControls();
     void closeAfterFailedStart();
-    void startKeeping();
-    void keep();
+    // Asks the keeper to make the move; false when the window must not.
+    bool keeperMoves(exam::MoveKind kind, int position = 0);
+    // What the keeper said beyond the move; false when the window closes.
+    bool heed(const std::optional<exam::Reply> &reply);
     void endAndReport();
     // The attempt went on at another computer: the window says so and closes.
     void closeMovedAttempt(const QString &text);
+    // The keeper cannot be reached: the window says so and closes.
+    void closeBroken();
 
     Registration m_registration;
-    std::optional<TCheckpoint> m_continued;
+    std::unique_ptr<ExamLink> m_link;
+    exam::Started m_start;
     Attempt m_attempt;
-    AttemptKeeper *m_keeper = nullptr;
     bool m_shown = false;
     bool m_started = false;
     bool m_ended = false;

@@ -1,15 +1,11 @@
 #include "Registraciy.h"
 
-#include "Continuation.h"
 #include "Cp1251.h"
 #include "FileDialog.h"
 #include "HelpWindow.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
-#include "RecordFile.h"
-
-#include <QSysInfo>
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -129,47 +125,15 @@ void TFormVxod::ButtonNextClick()
         return;
     }
     m_registration = {file, EditFam->text(), EditName->text(), EditOtch->text()};
-    const std::optional<TCheckpoint> continued = offerContinuation();
-
+    std::unique_ptr<TFormRegimTesta> testing = TFormRegimTesta::open(m_registration, this);
+    // A test that cannot be started brings the names back for another file.
+    if (!testing)
+        return;
     delete FormRegimTesta;
-    FormRegimTesta = new TFormRegimTesta(m_registration, this, continued);
+    FormRegimTesta = testing.release();
     FormRegimTesta->exec();
-    // A test that could not be started brings the names back for another file.
     if (FormRegimTesta->attemptEnded())
         close();
-}
-
-// The same student at the same test after a crash, a power cut or on another
-// computer: the kept attempt is offered, or ends at once when its time ran out.
-std::optional<TCheckpoint> TFormVxod::offerContinuation()
-{
-    const Registration &r = m_registration;
-    const continuation::Found found =
-        continuation::find(rezultDir(), r.VxodFam, r.VxodName, r.VxodOtch, r.VxodFile, QSysInfo::machineHostName());
-    switch (found.kind) {
-    case continuation::Found::Kind::None:
-        return std::nullopt;
-    case continuation::Found::Kind::TimeUp:
-        MessageBox::messageOnScreen(continuation::timeUpText(found.cp));
-        return found.cp;
-    case continuation::Found::Kind::Offer:
-        break;
-    }
-    // Either answer keeps the interrupted attempt: No keeps it as abandoned, or going on elsewhere.
-    if (MessageBox::askYesNo(this, QStringLiteral("Прерванная попытка"),
-                             continuation::offerText(found), MessageBox::Answer::Yes)
-        == MessageBox::Answer::Yes)
-        return found.cp;
-    // An attempt still going on at another computer is left to it; the new
-    // attempt here keeps a checkpoint of its own.
-    if (found.goesOnAt.isEmpty()) {
-        try {
-            continuation::abandon(found.path, found.cp);
-        } catch (const FileError &) {
-            // The old checkpoint stays beside the new attempt's, as interrupted.
-        }
-    }
-    return std::nullopt;
 }
 
 void TFormVxod::ButtonExitClick()

@@ -40,7 +40,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::optional<TCheckpoint> offerContinuation();
-
     Registration m_registration;
 };

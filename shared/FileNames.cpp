@@ -1,5 +1,6 @@
 #include "FileNames.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -73,4 +74,13 @@ QString resultsFilePath(const QString &programDir, const QString &fam, const QTi
     return programDir + QStringLiteral("/Rezult/")
            + safeFileName(fam + QLatin1Char('_') + longTimeText(time, locale))
            + QStringLiteral(".tst");
+}
+
+QString picturePath(const QString &pictureDir, const QString &name)
+{
+    const QString folder = QDir::cleanPath(pictureDir);
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
+    if (!path.startsWith(folder + QLatin1Char('/')))
+        return QString();
+    return path;
 }

@@ -31,3 +31,7 @@ QString longTimeText(const QTime &time, const QLocale &locale = QLocale());
 // Rezult/<surname>_<time>.tst, the surname being the record's (at most 30 characters).
 QString resultsFilePath(const QString &programDir, const QString &fam, const QTime &time,
                         const QLocale &locale = QLocale());
+
+// The picture's path inside the Picture folder, or an empty text when the
+// name would lead out of it.
+QString picturePath(const QString &pictureDir, const QString &name);

@@ -2,12 +2,12 @@
 
 #include "AnalysisPanel.h"
 #include "AttemptDialog.h"
-#include "Checkpoint.h"
 #include "ChartsPanel.h"
 #include "FileDialog.h"
 #include "GradesDialog.h"
 #include "InProgressPanel.h"
 #include "JournalWindow.h"
+#include "LocalExam.h"
 #include "MainVopros.h"
 #include "MessageBox.h"
 #include "Otchet.h"
@@ -59,31 +59,8 @@ bool isPicture(const TTest &test, int question)
 }
 
 // The attempt the pictures show, drawn once and for all: the capital
-// question first and a picture second, the same on every build. The window
-// takes it up as it takes up a kept attempt, at its first question with
-// nothing on the clock, which is where a new attempt begins.
+// question first and a picture second, the same on every build.
 constexpr int Draw[] = {2, 3, 9, 5, 1, 13, 7, 10, 4, 12};
-
-std::optional<TCheckpoint> fixedDraw(const TTest &test, const Registration &who)
-{
-    if (test.Kol != int(std::size(Draw)))
-        return std::nullopt;
-    TCheckpoint cp{};
-    cp.Fam.assign(who.VxodFam);
-    cp.Name.assign(who.VxodName);
-    cp.Otch.assign(who.VxodOtch);
-    cp.TestFile.assign(QStringLiteral("Demo.tst"));
-    cp.NameTest = test.NameTest;
-    const QByteArray digest = checkpoint::testDigest(test);
-    std::copy_n(digest.constData(), CheckpointDigestSize, reinterpret_cast<char *>(cp.TestDigest));
-    cp.Kol = test.Kol;
-    cp.KolMin = test.KolMin;
-    cp.Tek = 1;
-    cp.DanoOtvetov = 1;
-    cp.Selected = 1;
-    std::copy(std::begin(Draw), std::end(Draw), cp.Poryadok);
-    return cp;
-}
 
 // The student's three windows.
 void runnerScenes(const QString &programDir, QMap<QString, Scene> &out)
@@ -102,15 +79,20 @@ void runnerScenes(const QString &programDir, QMap<QString, Scene> &out)
     } catch (const FileError &) {
         return;
     }
-    const std::optional<TCheckpoint> draw = fixedDraw(demo, who);
-    if (!draw)
+    if (demo.Kol != int(std::size(Draw)))
         return;
-    auto testing = std::make_unique<TFormRegimTesta>(who, &registration, draw);
+    LocalExam::Settings fixed;
+    fixed.order.emplace();
+    std::copy(std::begin(Draw), std::end(Draw), fixed.order->begin() + 1);
+    LocalExam::install(fixed);
+    std::unique_ptr<TFormRegimTesta> testing = TFormRegimTesta::open(who, &registration);
+    LocalExam::uninstall();
+    if (!testing)
+        return;
     testing->show();
     Attempt &attempt = testing->attempt();
-    const TTest &test = attempt.test();
     const auto answer = [&](int position, bool right) {
-        const int key = test.vopros(attempt.poryadok(position)).PravOtvet;
+        const int key = demo.vopros(attempt.poryadok(position)).PravOtvet;
         testing->RadioButtonVar[(right ? key : key % 4 + 1) - 1]->click();
     };
     // Some minutes into the test, as the clock shows them.
@@ -125,13 +107,19 @@ void runnerScenes(const QString &programDir, QMap<QString, Scene> &out)
     answer(2, true);
     tick(142);
     out.insert(QStringLiteral("testing-picture.png"), shot(testing.get()));
-    for (int p = 3; p <= test.Kol; ++p) {
+    for (int p = 3; p <= demo.Kol; ++p) {
         testing->SpeedButtonNext->click();
         answer(p, p != 4 && p != 7);
     }
     const QDateTime end(QDate(2026, 3, 5), QTime(9, 52, 14));
     attempt.endTest(who.VxodFam, who.VxodName, who.VxodOtch, end);
-    TFormOtchet report(attempt.rezult(), testing.get(), [end] { return end; });
+    // The window is shown no key; the report's statuses are the test's.
+    TRezult rezult = attempt.rezult();
+    for (int p = 1; p <= rezult.DanoOtvetov; ++p) {
+        TOtvet &o = rezult.otvet(p);
+        o.Verno = demo.vopros(o.NomerVoprosa).PravOtvet == o.Otvet ? 1 : 0;
+    }
+    TFormOtchet report(rezult, testing.get());
     out.insert(QStringLiteral("report.png"), shot(&report));
     report.close();
     testing->MozhnoZakryt = true;

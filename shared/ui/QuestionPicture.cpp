@@ -4,15 +4,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-QString picturePath(const QString &pictureDir, const QString &name)
-{
-    const QString folder = QDir::cleanPath(pictureDir);
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
-    if (!path.startsWith(folder + QLatin1Char('/')))
-        return QString();
-    return path;
-}
-
 QSize fittedSize(const QSize &picture, const QSize &area)
 {
     if (picture.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileNames.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -12,10 +14,6 @@ constexpr QSize PictureArea(257, 217);
 // further only shows its pixels.
 constexpr int EnlargedScreenPercent = 90;
 constexpr int EnlargedMaxScale = 2;
-
-// The picture's path inside the Picture folder, or an empty text when the
-// name would lead out of it.
-QString picturePath(const QString &pictureDir, const QString &name);
 
 // The largest size that fits the area with the picture's proportions, up or
 // down, cut to whole pixels.

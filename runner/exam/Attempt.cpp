@@ -2,11 +2,13 @@
 
 #include "DateTimeValue.h"
 #include "ProgramDir.h"
-#include "QuestionPicture.h"
+#include "FileNames.h"
 #include "RecordFile.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -38,14 +40,21 @@ QString Attempt::fileName() const
 
 std::optional<QString> Attempt::loadTest(const QString &path)
 {
-    m_showingByJump = false;
-    m_highlightOnly = false;
     m_path = path;
+    TTest test = zeroRecord<TTest>();
     try {
-        readTest(path, m_test);
+        readTest(path, test);
     } catch (const FileError &e) {
         return e.boxText();
     }
+    return takeTest(test);
+}
+
+std::optional<QString> Attempt::takeTest(const TTest &test)
+{
+    m_showingByJump = false;
+    m_highlightOnly = false;
+    m_test = test;
 
     // A test that cannot be taken is refused here, before anything is drawn:
     // the draw could never finish, or positions would lie outside the record.
@@ -74,6 +83,18 @@ std::optional<QString> Attempt::loadTest(const QString &path)
 void Attempt::begin()
 {
     Generator();
+    present();
+}
+
+void Attempt::begin(const std::array<int, MaxQuestions + 1> &order)
+{
+    for (int p = 1; p <= m_test.Kol; ++p)
+        m_poryadok[p] = order[p];
+    present();
+}
+
+void Attempt::present()
+{
     Tek = 1;
     DanoOtvetov = 1;
     VyvodVopros();
@@ -88,10 +109,7 @@ void Attempt::resume(const Kept &kept)
         m_rezult.otvet(p) = kept.otvety[p];
     Tek = kept.tek;
     DanoOtvetov = kept.danoOtvetov;
-    Chasy = kept.clockSeconds / 3600;
-    Minuty = int(kept.clockSeconds / 60 % 60);
-    Sekundy = int(kept.clockSeconds % 60);
-    ProshloMinut = int(kept.clockSeconds / 60);
+    setClockSeconds(kept.clockSeconds);
     m_display.showTime(clockText());
     // Taking the attempt up is no move: the position and its highlight are
     // shown without the time-limit gate, and a clock whose time ran out stays
@@ -105,6 +123,19 @@ void Attempt::resume(const Kept &kept)
     TekOtvet = kept.selected;
     m_display.selectVariant(kept.selected);
     setClock(OtvedenoMinut > ProshloMinut);
+}
+
+void Attempt::setClockSeconds(qint64 seconds)
+{
+    Chasy = seconds / 3600;
+    Minuty = int(seconds / 60 % 60);
+    Sekundy = int(seconds % 60);
+    ProshloMinut = int(std::min<qint64>(seconds / 60, std::numeric_limits<int>::max()));
+}
+
+void Attempt::timeRanOut()
+{
+    ProshloMinut = std::max(ProshloMinut, OtvedenoMinut);
 }
 
 int Attempt::selectedVariant() const

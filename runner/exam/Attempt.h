@@ -32,8 +32,13 @@ public:
     // Reads the test file and checks that it can be taken. Returns the text of
     // the error box when it cannot; the attempt then stays unstarted.
     std::optional<QString> loadTest(const QString &path);
+    // The same checks on a test already read: the one the attempt's keeper
+    // shows, whose right answers are left out.
+    std::optional<QString> takeTest(const TTest &test);
     // Draws the order, presents position 1 and starts the clock.
     void begin();
+    // The same with the order drawn elsewhere (positions 1..Kol).
+    void begin(const std::array<int, MaxQuestions + 1> &order);
     // Takes up a kept attempt instead of drawing: the same order and answers,
     // the position and the selection it had, its clock at the time kept.
     void resume(const Kept &kept);
@@ -53,6 +58,12 @@ public:
     // completes the result record and records the answer at the current position.
     void endTest(const QString &fam, const QString &name, const QString &otch,
                  const QDateTime &now);
+
+    // The clock set to a count of seconds kept elsewhere, without showing it.
+    void setClockSeconds(qint64 seconds);
+    // The time limit has been reached, whatever this clock says: every move
+    // is refused from now on.
+    void timeRanOut();
 
     bool clockRunning() const { return m_clockRunning; }
     qint64 clockSeconds() const { return Chasy * 3600 + Minuty * 60 + Sekundy; }
@@ -74,6 +85,7 @@ public:
     qint64 Chasy = 0;
 
 private:
+    void present();
     void highlightOnlyPass();
     void presentQuestionArea(const TVopros &q);
     void setClock(bool running);

@@ -181,14 +181,16 @@ void AttemptKeeper::ticked()
         save();
 }
 
-bool AttemptKeeper::end(const TRezult &rezult)
+AttemptKeeper::Ending AttemptKeeper::end(const TRezult &rezult)
 {
-    if (m_ended)
-        return movedAway().isEmpty();
-    m_writer.stop();
-    m_ended = true;
+    if (!m_ended) {
+        m_writer.stop();
+        m_ended = true;
+    }
+    if (m_endKept)
+        return Ending::Kept;
     if (!movedAway().isEmpty() || (m_named && lookWhetherMoved(path())))
-        return false;
+        return Ending::Moved;
     TCheckpoint cp = snapshot();
     cp.Serial = ++m_serial;
     cp.State = AttemptState::Ended;
@@ -197,9 +199,11 @@ bool AttemptKeeper::end(const TRezult &rezult)
         write(checkpoint::encode(cp));
     } catch (const FileError &) {
         // The checkpoint of the running attempt stays; the results file,
-        // written next, is what counts.
+        // written next, is what counts, and the end may be tried again.
+        return Ending::NotKept;
     }
-    return true;
+    m_endKept = true;
+    return Ending::Kept;
 }
 
 void AttemptKeeper::recorded()

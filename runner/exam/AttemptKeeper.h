@@ -38,12 +38,15 @@ public:
 
     void save();
     void ticked(); // a tick of the clock: saves on every 15th second
+    enum class Ending {
+        Kept,    // the ended attempt is on disk
+        NotKept, // its write failed: calling end() again tries once more
+        Moved    // the attempt moved away (movedAway()): not this computer's to end
+    };
     // The student ended the test: the checkpoint turns into the ended attempt
     // with the result record to be written (its percentage filled in), on
     // disk before this returns. Nothing is kept after it but by recorded().
-    // False, keeping nothing, when the attempt moved away (movedAway()): it
-    // is not this computer's to end any more.
-    bool end(const TRezult &rezult);
+    Ending end(const TRezult &rezult);
     // The results file is on disk: the checkpoint goes.
     void recorded();
     void flush() { m_writer.flush(); }
@@ -89,6 +92,7 @@ private:
     quint64 m_serial = 0;
     bool m_failureTold = false;
     bool m_ended = false;
+    bool m_endKept = false;                  // the ended attempt is on disk
     CheckpointWriter::WriteFunction m_write; // replaces a file whole
     bool m_injected = false;                 // a test's or a benchmark's folder
     mutable std::mutex m_nameMutex;          // the identifier and its file, for both threads

@@ -1,0 +1,123 @@
+// zorvat-popytka: the keeper of one attempt. The testing window starts it
+// with a socket pair as its standard input and output and sends it the
+// student's requests (runner/exam/Protocol.h). It holds the test with its key,
+// the clock that counts, the checkpoint and the results; installed, it is
+// set-group-ID to a group that alone may read the tests and write the
+// results, so it trusts nothing it is given: not its environment, not its
+// arguments, not the folder it is started in, not one byte of a request.
+
+#include "ExamServer.h"
+#include "ProgramDir.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Before anything else runs: nothing of the caller's but the socket.
+void hardenProcess()
+{
+    ::clearenv();
+    // Nobody attaches to the process or reads its memory, not even the
+    // student it runs for, and a crash leaves no core with the key.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    // Standard input, output and error stay; anything else inherited goes.
+    ::close_range(3, ~0U, 0);
+    // A missing standard stream would make the next file opened take its number.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null != fd)
+                std::_Exit(3);
+        }
+    }
+    // Files are never writable by everyone, whatever the caller's umask.
+    ::umask(::umask(0) | S_IWOTH);
+    // A window that went away is seen as the end of its input, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (::chdir("/") != 0)
+        std::_Exit(3);
+}
+
+bool writeAll(const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + sent, size_t(bytes.size() - sent));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **)
+{
+    hardenProcess();
+    if (argc > 1) {
+        std::fputs("zorvat-popytka: takes no arguments; Zorvat starts it.\n", stderr);
+        return 2;
+    }
+    int qtArgc = 1;
+    char name[] = "zorvat-popytka";
+    char *qtArgv[] = {name, nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+
+    // The folders beside the program file itself, never the caller's choice.
+    ExamServer server(ExamFolders{testsDir(), rezultDir(), reportDir()}, {});
+
+    QByteArray buffer;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    const auto stop = [&](int code) {
+        input.setEnabled(false);
+        server.leave();
+        app.exit(code);
+    };
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char chunk[4096];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            return;
+        if (n <= 0) {
+            stop(0); // the window went away
+            return;
+        }
+        buffer.append(chunk, n);
+        QByteArray body;
+        bool bad = false;
+        while (exam::takeFrame(buffer, exam::MaxRequestBytes, body, bad)) {
+            const QByteArray reply = server.handle(body);
+            if (!writeAll(exam::frame(reply))) {
+                stop(0);
+                return;
+            }
+            if (server.over()) {
+                const bool ended = reply.startsWith(char(exam::Kind::Ended));
+                stop(ended ? 0 : 2);
+                return;
+            }
+        }
+        if (bad) {
+            writeAll(exam::frame(exam::encode(exam::Invalid{QStringLiteral("запрос не по правилам")})));
+            stop(2);
+        }
+    });
+    QTimer every15s;
+    QObject::connect(&every15s, &QTimer::timeout, &app, [&] { server.keep(); });
+    every15s.start(15000);
+    return app.exec();
+}
