@@ -8,6 +8,7 @@
 
 #include "BenchPhoto.h"
 #include "FileDialog.h"
+#include "LocalExam.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
 #include "QuestionPicture.h"
@@ -49,8 +50,14 @@ int main(int argc, char **argv)
     const QString testPath = dir.filePath(QStringLiteral("Tests/photo.tst"));
     writeTest(testPath, test);
 
-    TFormRegimTesta window({testPath, QStringLiteral("Ф"), QStringLiteral("И"), QStringLiteral("О")},
-                           nullptr);
+    LocalExam::install();
+    auto opened = TFormRegimTesta::open({testPath, QStringLiteral("Ф"), QStringLiteral("И"), QStringLiteral("О")},
+                                        nullptr);
+    if (!opened) {
+        std::fprintf(stderr, "the test did not start\n");
+        return 2;
+    }
+    TFormRegimTesta &window = *opened;
     window.show();
     if (!MessageBox::takeShown().isEmpty()) {
         std::fprintf(stderr, "the test did not start\n");

@@ -189,8 +189,6 @@ exam::Reply ExamServer::start(const std::optional<TCheckpoint> &continued, bool 
     connect(m_keeper.get(), &AttemptKeeper::failed, this, [this](const QString &error) {
         m_saveFailure = error;
     });
-    connect(m_keeper.get(), &AttemptKeeper::moved, this,
-            [this](const QString &text) { m_moved = text; });
     m_keeper->save();
     m_state = State::Running;
 
@@ -229,7 +227,8 @@ exam::Going ExamServer::going(bool timeUp)
 {
     exam::Going g;
     g.timeUp = timeUp;
-    g.moved = m_moved;
+    // Read from the keeper itself: its writes run on a thread of their own.
+    g.moved = m_keeper->movedAway();
     if (!m_saveFailure.isEmpty() && !m_saveFailureTold) {
         g.saveFailure = m_saveFailure;
         m_saveFailureTold = true;

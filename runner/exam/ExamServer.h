@@ -86,5 +86,4 @@ private:
     qint64 m_clockMarkMs = 0; // the monotonic clock then
     QString m_saveFailure;    // not yet told
     bool m_saveFailureTold = false;
-    QString m_moved;
 };

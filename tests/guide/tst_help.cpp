@@ -5,6 +5,7 @@
 #include "JournalSettings.h"
 #include "JournalWindow.h"
 #include "MainVopros.h"
+#include "LocalExam.h"
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
@@ -89,6 +90,8 @@ private:
 
 void TestHelp::initTestCase()
 {
+    // The attempt's keeper runs in this process, with the window's clock.
+    LocalExam::install();
     QVERIFY(m_dir.isValid());
     for (const char *sub : {"Tests", "Picture", "Rezult"})
         QVERIFY(QDir(m_dir.path()).mkpath(QLatin1String(sub)));
@@ -119,7 +122,7 @@ std::unique_ptr<QWidget> TestHelp::makeWindow(Program program)
     case Program::Registration:
         return std::make_unique<TFormVxod>();
     case Program::Testing:
-        return std::make_unique<TFormRegimTesta>(
+        return TFormRegimTesta::open(
             Registration{m_dir.filePath(QStringLiteral("Tests/Demo.tst")), QStringLiteral("Иванова"),
                          QStringLiteral("Мария"), QStringLiteral("Сергеевна")},
             nullptr);

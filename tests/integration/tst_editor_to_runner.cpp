@@ -4,6 +4,7 @@
 
 #include "FileDialog.h"
 #include "MainVopros.h"
+#include "LocalExam.h"
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
@@ -45,6 +46,8 @@ private:
 
 void TestEditorToRunner::initTestCase()
 {
+    // The attempt's keeper runs in this process, with the window's clock.
+    LocalExam::install();
     QVERIFY(m_dir.isValid());
     for (const char *sub : {"Tests", "Picture", "Rezult"})
         QVERIFY(QDir(m_dir.path()).mkpath(QLatin1String(sub)));
@@ -96,9 +99,11 @@ void TestEditorToRunner::writtenInTheEditorTakenInTheRunner()
     QVERIFY(QFile::exists(m_dir.filePath("Tests/proba.tst")));
 
     // The student takes it and answers both questions right.
-    TFormRegimTesta runner({m_dir.filePath("Tests/proba.tst"), QStringLiteral("Иванов"),
-                            QStringLiteral("Иван"), QStringLiteral("Иванович")},
-                           nullptr);
+    auto opened = TFormRegimTesta::open({m_dir.filePath("Tests/proba.tst"), QStringLiteral("Иванов"),
+                                         QStringLiteral("Иван"), QStringLiteral("Иванович")},
+                                        nullptr);
+    QVERIFY(opened);
+    TFormRegimTesta &runner = *opened;
     runner.show();
     QCOMPARE(runner.EditNameTest->text(), QStringLiteral("Проба"));
     QCOMPARE(runner.EditKol->text(), QStringLiteral("Заданий: 2"));
@@ -135,9 +140,12 @@ void TestEditorToRunner::writtenInTheEditorTakenInTheRunner()
 
 QString TestEditorToRunner::takeRightly(const QString &testFile, const QList<Shown> &questions)
 {
-    TFormRegimTesta runner({testFile, QStringLiteral("Петров"), QStringLiteral("Пётр"),
-                            QStringLiteral("Петрович")},
-                           nullptr);
+    auto opened = TFormRegimTesta::open({testFile, QStringLiteral("Петров"), QStringLiteral("Пётр"),
+                                         QStringLiteral("Петрович")},
+                                        nullptr);
+    if (!opened)
+        return QStringLiteral("not opened: %1").arg(MessageBox::takeShownTexts().join(' '));
+    TFormRegimTesta &runner = *opened;
     runner.show();
     Attempt &attempt = runner.attempt();
     const int kol = int(questions.size());

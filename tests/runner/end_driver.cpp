@@ -10,12 +10,13 @@
 //
 // It never exits by itself: an exit code means the moment never came.
 
+#include "AttemptKeeper.h"
+#include "LocalExam.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
 #include "RecordFile.h"
 #include "RegimTesta.h"
 #include "Otchet.h"
-#include "AttemptKeeper.h"
 #include "Ticker.h"
 
 #include <QApplication>
@@ -47,13 +48,17 @@ int main(int argc, char **argv)
     Ticker::setManualForTests(true);
     const QString moment = args.at(3);
 
-    TFormRegimTesta window(Registration{args.at(2), QStringLiteral("Кузнецова"),
-                                        QStringLiteral("Анна"), QStringLiteral("Сергеевна")},
-                           nullptr);
+    LocalExam::install();
+    auto opened = TFormRegimTesta::open(Registration{args.at(2), QStringLiteral("Кузнецова"),
+                                                     QStringLiteral("Анна"), QStringLiteral("Сергеевна")},
+                                        nullptr);
+    if (!opened)
+        return 4;
+    TFormRegimTesta &window = *opened;
     window.show();
     window.SpeedButtonNextClick();
     window.SpeedButtonNextClick();
-    window.keeper()->flush(); // the attempt is kept before its end begins
+    LocalExam::lastServer()->keeper()->flush(); // the attempt is kept before its end begins
 
     QTimer watch;
     if (moment == QLatin1String("report")) {

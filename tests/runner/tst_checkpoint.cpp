@@ -7,6 +7,8 @@
 #include "FileBytes.h"
 #include "FileDialog.h"
 #include "FileSizeLimit.h"
+#include "LocalExam.h"
+#include "ReportFiles.h"
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
@@ -123,6 +125,8 @@ private:
 
 void TestCheckpoint::initTestCase()
 {
+    // The attempt's keeper runs in this process, with the window's clock.
+    LocalExam::install();
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
     Ticker::setManualForTests(true);
 }
@@ -391,10 +395,10 @@ void TestCheckpoint::onlyTheLatestWaitingBytesAreWritten()
 
 void TestCheckpoint::keptAfterEveryMoveAndEvery15Seconds()
 {
-    auto w = std::make_unique<TFormRegimTesta>(
+    auto w = TFormRegimTesta::open(
         Registration{writeTestFile(m_test), Fam, Name, Otch}, nullptr);
     w->show();
-    AttemptKeeper *keeper = w->keeper();
+    AttemptKeeper *keeper = LocalExam::lastServer()->keeper();
     QVERIFY(keeper);
     const auto onDisk = [&] {
         keeper->flush();
@@ -427,7 +431,7 @@ void TestCheckpoint::continuedWithYes()
     MessageBox::setNextAnswer(Answer::Yes); // continue
     registerAndRun([&](TFormRegimTesta *t) {
         Attempt &a = t->attempt();
-        summary = checkpointSummary(t->keeper()->snapshot());
+        summary = checkpointSummary(LocalExam::lastServer()->keeper()->snapshot());
         QCOMPARE(t->EditTime->text(), QStringLiteral("0 : 8 : 20"));
         QVERIFY(t->RadioButtonVar[1]->isChecked());
         QCOMPARE(t->MemoVopros->toPlainText(), QStringLiteral("Вопрос 9"));
@@ -466,8 +470,10 @@ void TestCheckpoint::continuedWithYes()
     QCOMPARE(r.Vremya, durationValue(0, 8, 21));
     QVERIFY2(textReport().endsWith(QStringLiteral(
                  "Оценка правильных ответов (%%) = %1\r\n"
+                 "%2\r\n"
                  "Попытка продолжена после перерыва: прервана 16.12.2026 в 09:12:05.\r\n")
-                                       .arg(QStringLiteral("66,67 %"))),
+                                       .arg(QStringLiteral("66,67 %"),
+                                            ReportFiles::accountLine(AttemptKeeper::accountName()))),
              qPrintable(textReport()));
 }
 
@@ -521,8 +527,8 @@ void TestCheckpoint::newAttemptWithNo()
     registerAndRun([&](TFormRegimTesta *t) {
         QCOMPARE(t->attempt().Tek, 1);
         QCOMPARE(t->EditTime->text(), QString()); // a new clock
-        t->keeper()->flush();
-        live = t->keeper()->path();
+        LocalExam::lastServer()->keeper()->flush();
+        live = LocalExam::lastServer()->keeper()->path();
         const checkpoint::Read read = checkpoint::readFile(live);
         QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
         QCOMPARE(read.cp.State, AttemptState::Running);
@@ -595,8 +601,8 @@ void TestCheckpoint::damagedCheckpointIsIgnored()
     registerAndRun([&](TFormRegimTesta *t) {
         QCOMPARE(t->EditTime->text(), QString()); // a new attempt, no question asked
         QCOMPARE(t->attempt().DanoOtvetov, 1);
-        t->keeper()->flush();
-        QCOMPARE(checkpoint::readFile(t->keeper()->path()).status, checkpoint::Status::Ok);
+        LocalExam::lastServer()->keeper()->flush();
+        QCOMPARE(checkpoint::readFile(LocalExam::lastServer()->keeper()->path()).status, checkpoint::Status::Ok);
         t->MozhnoZakryt = true;
         t->reject();
     });
@@ -606,12 +612,12 @@ void TestCheckpoint::damagedCheckpointIsIgnored()
 void TestCheckpoint::folderThatRefusesTheCheckpointIsToldOnce()
 {
     QVERIFY(QDir(rezultDir()).removeRecursively());
-    auto w = std::make_unique<TFormRegimTesta>(
+    auto w = TFormRegimTesta::open(
         Registration{writeTestFile(m_test), Fam, Name, Otch}, nullptr);
     w->show();
     for (int i = 0; i < 3; ++i) {
         QTest::mouseClick(w->SpeedButtonNext, Qt::LeftButton);
-        w->keeper()->flush();
+        LocalExam::lastServer()->keeper()->flush();
         QCoreApplication::processEvents();
     }
     const QStringList shown = MessageBox::takeShownTexts();
@@ -671,8 +677,8 @@ void TestCheckpoint::noBesideAnAttemptGoingOnElsewhere()
     MessageBox::setNextAnswer(Answer::No);
     registerAndRun([&](TFormRegimTesta *t) {
         QCOMPARE(t->attempt().DanoOtvetov, 1); // a new attempt here
-        t->keeper()->flush();
-        ours = t->keeper()->path();
+        LocalExam::lastServer()->keeper()->flush();
+        ours = LocalExam::lastServer()->keeper()->path();
         t->MozhnoZakryt = true;
         t->reject();
     });
@@ -710,12 +716,12 @@ void TestCheckpoint::attemptMovedToAnotherComputer()
     // The student said "Да" at another computer while the test was still
     // open here: the attempt is that computer's now, and this one neither
     // keeps it nor writes a record of it.
-    auto w = std::make_unique<TFormRegimTesta>(
+    auto w = TFormRegimTesta::open(
         Registration{writeTestFile(m_test), Fam, Name, Otch}, nullptr);
     w->show();
     QTest::mouseClick(w->SpeedButtonNext, Qt::LeftButton);
-    w->keeper()->flush();
-    const QString path = w->keeper()->path();
+    LocalExam::lastServer()->keeper()->flush();
+    const QString path = LocalExam::lastServer()->keeper()->path();
     TCheckpoint there = checkpoint::readFile(path).cp;
     there.Continuations += 1;
     there.Serial += 1;
@@ -744,10 +750,14 @@ void TestCheckpoint::attemptMovedToAnotherComputer()
         QTest::mouseClick(w->SpeedButtonEndTest, Qt::LeftButton);
         QVERIFY(!w->FormOtchet); // no statuses shown here
     } else {
+        // The keeper sees it as it writes after the move; the window hears
+        // of it at its next request: a move, or its look every 15 seconds.
         QTest::mouseClick(w->SpeedButtonNext, Qt::LeftButton);
-        w->keeper()->flush();
+        LocalExam::lastServer()->keeper()->flush();
+        for (int s = 0; s < 15 && w->isVisible(); ++s)
+            w->TimerTestTimer();
     }
-    QTRY_VERIFY(!w->isVisible());
+    QVERIFY(!w->isVisible());
     const QStringList shown = MessageBox::takeShownTexts();
     QCOMPARE(shown.size(), endHere ? 2 : 1); // the confirmation, then why the window closes
     QVERIFY2(shown.last().startsWith(told), qPrintable(shown.last()));

@@ -1,4 +1,5 @@
 #include "EnlargedPicture.h"
+#include "LocalExam.h"
 #include "MessageBox.h"
 #include "PictureLabel.h"
 #include "ProgramDir.h"
@@ -43,6 +44,8 @@ private:
 
 void TestPictureWindow::initTestCase()
 {
+    // The attempt's keeper runs in this process, with the window's clock.
+    LocalExam::install();
     QVERIFY(m_dir.isValid());
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
     Ticker::setManualForTests(true);
@@ -77,7 +80,7 @@ std::unique_ptr<TFormRegimTesta> TestPictureWindow::windowAtPicture(int kolMin)
     t.vopros(1).Vopros.assign(QStringLiteral("kot.jpg"));
     const QString path = m_dir.filePath(QStringLiteral("Tests/t.tst"));
     writeTest(path, t);
-    auto w = std::make_unique<TFormRegimTesta>(
+    auto w = TFormRegimTesta::open(
         Registration{path, QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович")},
         nullptr);
     w->show();

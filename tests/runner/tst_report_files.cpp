@@ -1,11 +1,13 @@
-// The report window writes the result record and the text report; neither
-// depends on the other, and neither replaces an earlier file.
+// The end writes the result record and the text report, and the report
+// window tells what failed; neither file depends on the other, and neither
+// replaces an earlier file.
 #include "FileBytes.h"
 #include "FileSizeLimit.h"
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
 #include "Report.h"
+#include "ReportFiles.h"
 #include "TestFiles.h"
 
 #include <QListWidget>
@@ -26,6 +28,17 @@ TRezult attempt(int answers, const QString &fam = QStringLiteral("Иванов")
     for (int p = 1; p <= answers; ++p)
         r.otvet(p) = {p, 2, p % 2 == 1, {}};
     return r;
+}
+
+// What the attempt's keeper does at the end: the percentage, the record,
+// the text report.
+ReportFiles::Outcome endWith(TRezult &r, const QDateTime &now)
+{
+    r.Procent = Report::procent(r);
+    ReportFiles::Outcome out;
+    ReportFiles::writeRecord(r, rezultDir(), now, out);
+    ReportFiles::writeTextReport(r, reportDir(), now, {}, out);
+    return out;
 }
 
 } // namespace
@@ -105,12 +118,14 @@ void TestReportFiles::eachFileFailsAlone()
     QFETCH(QString, failure);
 
     TRezult r = attempt(answers);
-    TFormOtchet report(r, nullptr, [] { return At; });
+    ReportFiles::Outcome files;
     {
         FileSizeLimit cap(limit);
         QVERIFY(cap.isSet());
-        report.show();
+        files = endWith(r, At);
     }
+    TFormOtchet report(r, nullptr, files);
+    report.show();
     // The window is filled and the percentage computed whatever failed.
     QCOMPARE(report.ListBoxResult->count(), answers);
     QCOMPARE(r.Procent, 100.0 * ((answers + 1) / 2) / answers);
@@ -141,7 +156,7 @@ void TestReportFiles::sameNamesInTheSameSecond()
     TRezult first = attempt(3);
     TRezult second = attempt(2);
     for (TRezult *r : {&first, &second}) {
-        TFormOtchet report(*r, nullptr, [] { return At; });
+        TFormOtchet report(*r, nullptr, endWith(*r, At));
         report.show();
     }
     QVERIFY(MessageBox::takeShown().isEmpty());
@@ -163,7 +178,7 @@ void TestReportFiles::longNamesStillGiveAReport()
     r.Fam.assign(thirty);
     r.Name.assign(thirty);
     r.Otch.assign(thirty);
-    TFormOtchet report(r, nullptr, [] { return At; });
+    TFormOtchet report(r, nullptr, endWith(r, At));
     report.show();
     QVERIFY(MessageBox::takeShown().isEmpty());
     QCOMPARE(reportFiles().size(), 1);
@@ -176,16 +191,15 @@ void TestReportFiles::longNamesStillGiveAReport()
 void TestReportFiles::hiddenNameIsNotHidden()
 {
     TRezult r = attempt(1, QStringLiteral("..x"));
-    TFormOtchet report(r, nullptr, [] { return At; });
+    TFormOtchet report(r, nullptr, endWith(r, At));
     report.show();
     QCOMPARE(rezultFiles(), QStringList{"-.x_13-05-07.tst"});
     // The record keeps the surname as typed.
     QCOMPARE(fileBytes(report.resultsPath()).left(4), QByteArray("\x03..x"));
 }
 
-// The error box for the results file stands open for a while before the text
-// report is written: the clock moves on 10 seconds each time it is asked, and
-// still both files and the report's date line carry the moment the report opened.
+// Both files carry the moment of the end, and a results file refused first
+// leaves the text report whole.
 void TestReportFiles::bothFilesCarryOneMoment_data()
 {
     QTest::addColumn<bool>("rezultThere");
@@ -200,12 +214,7 @@ void TestReportFiles::bothFilesCarryOneMoment()
         QVERIFY(QDir(m_dir.filePath("Rezult")).removeRecursively());
 
     TRezult r = attempt(2);
-    QDateTime clock = At;
-    TFormOtchet report(r, nullptr, [&clock] {
-        const QDateTime now = clock;
-        clock = clock.addSecs(10);
-        return now;
-    });
+    TFormOtchet report(r, nullptr, endWith(r, At));
     report.show();
 
     QCOMPARE(MessageBox::takeShownTexts().size(), rezultThere ? 0 : 1);
@@ -225,7 +234,7 @@ void TestReportFiles::reportsFolderTakesTheTextReport()
     QVERIFY(elsewhere.isValid());
     QVERIFY(QFile::link(elsewhere.path(), m_dir.filePath("Otchety")));
     TRezult r = attempt(2);
-    TFormOtchet report(r, nullptr, [] { return At; });
+    TFormOtchet report(r, nullptr, endWith(r, At));
     report.show();
     QVERIFY(MessageBox::takeShown().isEmpty());
     QCOMPARE(rezultFiles(), QStringList{"Иванов_13-05-07.tst"});

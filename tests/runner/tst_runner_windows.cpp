@@ -1,8 +1,12 @@
 #include "FileBytes.h"
 #include "FileDialog.h"
 #include "KeyboardChecks.h"
+#include "LocalExam.h"
 #include "MessageBox.h"
 #include "Otchet.h"
+#include "ReportFiles.h"
+#include "AttemptKeeper.h"
+#include "Report.h"
 #include "ProgramDir.h"
 #include "RegimTesta.h"
 #include "Registraciy.h"
@@ -81,6 +85,8 @@ private:
 
 void TestRunnerWindows::initTestCase()
 {
+    // The attempt's keeper runs in this process, with the window's clock.
+    LocalExam::install();
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
     Ticker::setManualForTests(true);
 }
@@ -110,7 +116,7 @@ QString TestRunnerWindows::writeTestFile(const TTest &t, const QString &name)
 
 std::unique_ptr<TFormRegimTesta> TestRunnerWindows::shownTestingWindow(const TTest &t)
 {
-    auto w = std::make_unique<TFormRegimTesta>(
+    auto w = TFormRegimTesta::open(
         Registration{writeTestFile(t), QStringLiteral("Петров"), QStringLiteral("Пётр"),
                      QStringLiteral("Петрович")},
         nullptr);
@@ -209,8 +215,7 @@ void TestRunnerWindows::testThatCannotBeReadBringsRegistrationBack()
 
     QCOMPARE(MessageBox::takeShownTexts(), QStringList{QStringLiteral("File not found.")});
     QVERIFY(w.isVisible());
-    QVERIFY(w.FormRegimTesta && !w.FormRegimTesta->isVisible());
-    QVERIFY(!w.FormRegimTesta->TimerTest->isActive());
+    QVERIFY(!w.FormRegimTesta); // no testing window opens without an attempt
     QCOMPARE(w.EditFam->text(), QStringLiteral("Сидоров"));
     QVERIFY(QDir(m_dir.filePath("Rezult")).isEmpty());
 
@@ -301,7 +306,9 @@ void TestRunnerWindows::wholeAttemptFromRegistrationToReport()
     QVERIFY(reports.first().startsWith(QStringLiteral("Rezult_") + fam.left(30) + QStringLiteral("_Иван_Иванович_")));
     const QString text = Cp1251::decode(fileBytes(m_dir.filePath(reports.first())));
     QVERIFY(text.startsWith(QStringLiteral("Дата тестирования: ")));
-    QVERIFY(text.endsWith(QStringLiteral("Оценка правильных ответов (%%) = 66,67 %\r\n")));
+    QVERIFY(text.endsWith(QStringLiteral("Оценка правильных ответов (%%) = 66,67 %\r\n")
+                          + ReportFiles::accountLine(AttemptKeeper::accountName())
+                          + QStringLiteral("\r\n")));
 }
 
 void TestRunnerWindows::heightAndNumberButtonsByKol_data()
@@ -447,7 +454,11 @@ void TestRunnerWindows::reportWithoutRezultFolder()
     r.otvet(1) = {4, 1, 1, {}};
     r.otvet(2) = {9, 3, 0, {}};
     const QDateTime at(QDate(2026, 12, 15), QTime(13, 5, 7));
-    TFormOtchet report(r, nullptr, [at] { return at; });
+    r.Procent = Report::procent(r);
+    ReportFiles::Outcome files;
+    ReportFiles::writeRecord(r, rezultDir(), at, files);
+    ReportFiles::writeTextReport(r, reportDir(), at, {}, files);
+    TFormOtchet report(r, nullptr, files);
     report.show();
 
     const QStringList shown = MessageBox::takeShownTexts();
