@@ -12,6 +12,7 @@
 // interval more than 20 ms from the reference's.
 
 #include "AttemptKeeper.h"
+#include "HeadlessDisplay.h"
 #include "BenchMedian.h"
 #include "ProgramDir.h"
 #include "RecordFile.h"
@@ -30,24 +31,6 @@
 
 namespace {
 
-// The attempt as the window would show it, with nothing on screen.
-class NoDisplay : public AttemptDisplay {
-public:
-    void showQuestionText(const QString &) override {}
-    QString showPicture(const QString &) override { return QString(); }
-    void showVariant(int, const QString &) override {}
-    void selectVariant(int k) override { m_selected = k; }
-    bool isVariantOn(int k) const override { return k == m_selected; }
-    void highlightNumberButton(int) override {}
-    void showCount(const QString &) override {}
-    void showTime(const QString &) override {}
-    void setClockRunning(bool) override {}
-    void showMessage(const QString &) override {}
-    void showError(const QString &) override {}
-
-private:
-    int m_selected = 1;
-};
 
 struct Run {
     double medianInterval;
@@ -115,7 +98,7 @@ int main(int argc, char **argv)
     const QString testPath = dir.filePath(QStringLiteral("bench.tst"));
     writeTest(testPath, test);
 
-    NoDisplay display;
+    HeadlessDisplay display;
     Attempt attempt(display, 1);
     if (attempt.loadTest(testPath))
         return 2;

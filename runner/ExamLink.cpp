@@ -46,7 +46,7 @@ public:
         if (!m_failure.isEmpty())
             return std::nullopt;
         const QByteArray bytes = exam::frame(exam::encode(request));
-        if (!sendAll(bytes))
+        if (!exam::writeAll(m_socket, bytes))
             return broken(QStringLiteral("запрос не передан: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         const int waitMs = std::holds_alternative<exam::End>(request) ? 120000 : 30000;
         QByteArray body;
@@ -81,20 +81,6 @@ public:
     QString failure() const override { return m_failure; }
 
 private:
-    bool sendAll(const QByteArray &bytes)
-    {
-        qsizetype sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = ::send(m_socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            sent += n;
-        }
-        return true;
-    }
-
     std::optional<exam::Reply> broken(const QString &why)
     {
         m_failure = QStringLiteral("Программа проведения тестирования «%1» перестала отвечать (%2). "

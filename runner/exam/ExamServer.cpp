@@ -1,6 +1,7 @@
 #include "ExamServer.h"
 
 #include "AttemptKeeper.h"
+#include "HeadlessDisplay.h"
 #include "Cp1251.h"
 #include "RecordFile.h"
 #include "Report.h"
@@ -43,27 +44,8 @@ std::uint32_t entropySeed()
 
 } // namespace
 
-// The keeper's side of the display: no window, only the variant the
-// window said is selected, which the moves record.
-class ExamServer::Display : public AttemptDisplay {
-public:
-    int selected = 1;
-
-    void showQuestionText(const QString &) override {}
-    QString showPicture(const QString &) override { return QString(); }
-    void showVariant(int, const QString &) override {}
-    void selectVariant(int k) override { selected = k; }
-    bool isVariantOn(int k) const override { return k == selected; }
-    void highlightNumberButton(int) override {}
-    void showCount(const QString &) override {}
-    void showTime(const QString &) override {}
-    void setClockRunning(bool) override {}
-    void showMessage(const QString &) override {}
-    void showError(const QString &) override {}
-};
-
 ExamServer::ExamServer(const ExamFolders &folders, Options options)
-    : m_folders(folders), m_options(std::move(options)), m_display(std::make_unique<Display>())
+    : m_folders(folders), m_options(std::move(options)), m_display(std::make_unique<HeadlessDisplay>())
 {
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AttemptKeeper;
+class HeadlessDisplay;
 
 // The folders the attempt's keeper works in.
 struct ExamFolders {
@@ -72,10 +73,9 @@ private:
     exam::Going going(bool timeUp = false);
     void updateClock();
 
-    class Display;
     ExamFolders m_folders;
     Options m_options;
-    std::unique_ptr<Display> m_display;
+    std::unique_ptr<HeadlessDisplay> m_display;
     std::unique_ptr<Attempt> m_attempt;
     std::unique_ptr<AttemptKeeper> m_keeper;
     State m_state = State::Idle;

@@ -3,7 +3,10 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <type_traits>
 
 namespace exam {
@@ -249,12 +252,13 @@ struct ReplyEncoder {
     }
 };
 
-template <typename Message>
-std::optional<Message> finished(const Reader &r, Message m)
+// The message, when the reader took all of it and nothing more.
+template <typename Variant, typename Message>
+std::optional<Variant> finished(const Reader &r, Message m)
 {
     if (!r.atEnd())
         return std::nullopt;
-    return m;
+    return Variant{std::move(m)};
 }
 
 } // namespace
@@ -282,23 +286,17 @@ std::optional<Request> decodeRequest(QByteArrayView body)
         m.otch = r.text(MaxNameChars);
         m.testFile = r.text(MaxTestFileBytes);
         m.locale = r.text(32);
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Request>(r, m);
     }
     case Kind::Continue: {
         Continue m;
         m.yes = r.flag();
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Request>(r, m);
     }
     case Kind::Select: {
         Select m;
         m.variant = r.bounded(1, VariantCount);
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Request>(r, m);
     }
     case Kind::Move: {
         Move m;
@@ -309,20 +307,14 @@ std::optional<Request> decodeRequest(QByteArrayView body)
         m.position = r.bounded(m.kind == MoveKind::Jump ? 1 : 0,
                                m.kind == MoveKind::Jump ? MaxQuestions : 0);
         m.variant = r.bounded(1, VariantCount);
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Request>(r, m);
     }
     case Kind::Status:
-        if (auto done = finished(r, Status{}))
-            return *done;
-        return std::nullopt;
+        return finished<Request>(r, Status{});
     case Kind::End: {
         End m;
         m.variant = r.bounded(1, VariantCount);
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Request>(r, m);
     }
     default:
         return std::nullopt;
@@ -336,9 +328,7 @@ std::optional<Reply> decodeReply(QByteArrayView body)
     Reader r(body.sliced(1));
     const auto textReply = [&r](auto m) -> std::optional<Reply> {
         m.text = r.text(MaxTextChars);
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Reply>(r, m);
     };
     switch (Kind(quint8(body[0]))) {
     case Kind::Refused:
@@ -359,18 +349,14 @@ std::optional<Reply> decodeReply(QByteArrayView body)
         m.timeUpText = r.text(MaxTextChars);
         m.reportLine = r.text(MaxTextChars);
         m.account = r.text(MaxNameChars);
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Reply>(r, m);
     }
     case Kind::Going: {
         Going m;
         m.timeUp = r.flag();
         m.moved = r.text(MaxTextChars);
         m.saveFailure = r.text(MaxTextChars);
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Reply>(r, m);
     }
     case Kind::Ended: {
         Ended m;
@@ -382,13 +368,30 @@ std::optional<Reply> decodeReply(QByteArrayView body)
         m.textReportError = r.text(MaxTextChars);
         if (!r.ok() || m.rezult.DanoOtvetov < 1 || m.rezult.DanoOtvetov > MaxQuestions)
             return std::nullopt;
-        if (auto done = finished(r, m))
-            return *done;
-        return std::nullopt;
+        return finished<Reply>(r, m);
     }
     default:
         return std::nullopt;
     }
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const char *from = bytes.constData() + sent;
+        const auto size = size_t(bytes.size() - sent);
+        // A socket never raises SIGPIPE; a pipe (the keeper run by hand) is written plainly.
+        ssize_t n = ::send(fd, from, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK)
+            n = ::write(fd, from, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
 }
 
 QByteArray frame(const QByteArray &body)

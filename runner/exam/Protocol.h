@@ -107,6 +107,8 @@ std::optional<Reply> decodeReply(QByteArrayView body);
 
 // A frame around a body, and the frames found at the start of a buffer.
 QByteArray frame(const QByteArray &body);
+// Writes every byte to the socket (or pipe) fd; false when the other end is gone.
+bool writeAll(int fd, const QByteArray &bytes);
 // Takes one whole frame off the front of buffer into body. Returns false when
 // more bytes are needed; sets tooLong when the frame could never be taken.
 bool takeFrame(QByteArray &buffer, quint32 maxBytes, QByteArray &body, bool &tooLong);

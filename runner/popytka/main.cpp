@@ -49,20 +49,6 @@ void hardenProcess()
         std::_Exit(3);
 }
 
-bool writeAll(const QByteArray &bytes)
-{
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.constData() + sent, size_t(bytes.size() - sent));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sent += n;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **)
@@ -101,7 +87,7 @@ int main(int argc, char **)
         bool bad = false;
         while (exam::takeFrame(buffer, exam::MaxRequestBytes, body, bad)) {
             const QByteArray reply = server.handle(body);
-            if (!writeAll(exam::frame(reply))) {
+            if (!exam::writeAll(STDOUT_FILENO, exam::frame(reply))) {
                 stop(0);
                 return;
             }
@@ -112,7 +98,7 @@ int main(int argc, char **)
             }
         }
         if (bad) {
-            writeAll(exam::frame(exam::encode(exam::Invalid{QStringLiteral("запрос не по правилам")})));
+            exam::writeAll(STDOUT_FILENO, exam::frame(exam::encode(exam::Invalid{QStringLiteral("запрос не по правилам")})));
             stop(2);
         }
     });

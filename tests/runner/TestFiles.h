@@ -25,6 +25,16 @@ inline TTest sampleTest(int vsego, int kol, int kolMin = 10)
     return t;
 }
 
+// Whether any question slot of a test record says which variant is right.
+inline bool holdsAnyKey(const TTest &t)
+{
+    for (int q = 1; q <= MaxQuestions; ++q) {
+        if (t.vopros(q).PravOtvet != 0)
+            return true;
+    }
+    return false;
+}
+
 inline int rightAnswer(int question)
 {
     return question % 4 + 1;

@@ -26,16 +26,6 @@ namespace {
 const Begin Student{QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович"),
                     QStringLiteral("t.tst"), QStringLiteral("ru_RU")};
 
-// Every right answer anywhere in a test record.
-bool holdsAnyKey(const TTest &t)
-{
-    for (int q = 1; q <= MaxQuestions; ++q) {
-        if (t.vopros(q).PravOtvet != 0)
-            return true;
-    }
-    return false;
-}
-
 QStringList filesUnder(const QString &root)
 {
     QStringList files;

@@ -124,15 +124,6 @@ private:
     QByteArray m_buffer;
 };
 
-bool holdsAnyKey(const TTest &t)
-{
-    for (int q = 1; q <= MaxQuestions; ++q) {
-        if (t.vopros(q).PravOtvet != 0)
-            return true;
-    }
-    return false;
-}
-
 QByteArray lengthOnly(quint32 length)
 {
     QByteArray bytes(4, '\0');
