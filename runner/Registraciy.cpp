@@ -105,7 +105,12 @@ void TFormVxod::ButtonNextClick()
                  {EditName, u"имени", u"имя"},
                  {EditOtch, u"отчестве", u"отчество"}};
     for (const auto &n : names) {
-        const QString missing = Cp1251::unrepresentable(n.edit->text());
+        QString missing = Cp1251::unrepresentable(n.edit->text());
+        // A tab or a line break pasted into a name would break the text report's lines.
+        for (const QChar c : n.edit->text()) {
+            if ((c.unicode() < 0x20 || c.unicode() == 0x7f) && !missing.contains(c))
+                missing += c;
+        }
         if (!missing.isEmpty()) {
             MessageBox::messageOnScreen(
                 QStringLiteral("В %1 есть знаки, которые программа не может сохранить: %2. "

@@ -90,8 +90,10 @@ exam::Reply ExamServer::begin(const exam::Begin &m)
 {
     if (!isBareFileName(m.testFile))
         return invalid(QStringLiteral("тест можно открыть только по имени файла в папке Tests"));
+    // A line break in a name would add lines of its own to the text report.
+    static const QRegularExpression control(QStringLiteral("[\\x00-\\x1f\\x7f]"));
     for (const QString *name : {&m.fam, &m.name, &m.otch}) {
-        if (name->isEmpty() || !Cp1251::unrepresentable(*name).isEmpty())
+        if (name->isEmpty() || !Cp1251::unrepresentable(*name).isEmpty() || name->contains(control))
             return invalid(QStringLiteral("фамилия, имя и отчество должны быть заданы"));
     }
     static const QRegularExpression localeName(QStringLiteral("^[a-z]{2,3}(_[A-Z][a-z]{3})?(_[A-Z]{2})?$"));

@@ -235,6 +235,9 @@ void TestExamServer::hostileRequests_data()
         << QList<QByteArray>{begin, QByteArray("\x04\x03\x51\x00\x00\x00\x01\x00\x00\x00", 10)};
     QTest::newRow("move kind 9")
         << QList<QByteArray>{begin, QByteArray("\x04\x09\x00\x00\x00\x00\x01\x00\x00\x00", 10)};
+    Begin forged = Student;
+    forged.otch = QStringLiteral("Иванович\r\nУчётная запись: teacher");
+    QTest::newRow("a line break in a name") << QList<QByteArray>{encode(forged)};
     QTest::newRow("names not UTF-8")
         << QList<QByteArray>{QByteArray("\x01\x02\x00\xff\xfe", 5) + begin.mid(1 + 2 + 12)};
 }

@@ -147,6 +147,10 @@ void TestRunnerWindows::registrationChecks_data()
                                                     << "В отчестве есть знаки, которые программа "
                                                        "не может сохранить: U+200B. Исправьте "
                                                        "отчество.";
+    // A tab pasted into a name would start a column of its own in the text report.
+    QTest::newRow("surname with a tab") << "Иванов\tПетров" << "И" << "О"
+                                        << "В фамилии есть знаки, которые программа не может "
+                                           "сохранить: U+0009. Исправьте фамилию.";
 }
 
 void TestRunnerWindows::registrationChecks()
