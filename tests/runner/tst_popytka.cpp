@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 
 #include <QDirIterator>
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +144,7 @@ private slots:
     void argumentsRefused();
     void callersFolderAndEnvironmentIgnored();
     void windowKilledKeepsTheAttempt();
+    void fuzzedStreams();
 
 private:
     QString program() const { return m_dir.filePath(QStringLiteral("zorvat-popytka")); }
@@ -307,6 +309,62 @@ void TestPopytka::windowKilledKeepsTheAttempt()
     QCOMPARE(read.cp.Otvety[0].Otvet, 3);
     QCOMPARE(read.cp.Otvety[1].Otvet, 4);
     QCOMPARE(read.cp.State, AttemptState::Running);
+}
+
+// Streams of good frames broken at random, sent at once to one process each:
+// it exits by itself (never by a signal), shows no key, shows statuses only
+// with the record on disk, and writes nowhere but its two folders.
+void TestPopytka::fuzzedStreams()
+{
+    QRandomGenerator random(17);
+    const QList<QByteArray> good{encode(Student), encode(Continue{true}), encode(Select{3}),
+                                 encode(Move{MoveKind::Next, 0, 2}), encode(Move{MoveKind::Jump, 1, 4}),
+                                 encode(Status{}), encode(End{1})};
+    int frames = 0;
+    for (int run = 0; run < 250; ++run) {
+        QByteArray stream;
+        const int count = 1 + random.bounded(16);
+        for (int i = 0; i < count; ++i) {
+            QByteArray body = i == 0 ? good.first() : good.at(random.bounded(good.size()));
+            QByteArray bytes = frame(body);
+            switch (random.bounded(6)) {
+            case 0:
+                bytes[random.bounded(bytes.size())] = char(random.bounded(256));
+                break;
+            case 1:
+                bytes.truncate(random.bounded(bytes.size() + 1));
+                break;
+            case 2:
+                bytes.insert(random.bounded(bytes.size() + 1), char(random.bounded(256)));
+                break;
+            default:
+                break;
+            }
+            stream += bytes;
+            ++frames;
+        }
+        Keeper k(program());
+        QVERIFY(k.started());
+        k.sendRaw(stream);
+        k.hangUp();
+        while (const std::optional<Reply> r = k.reply()) {
+            if (const auto *started = std::get_if<Started>(&*r))
+                QVERIFY(!holdsAnyKey(started->view));
+            if (const auto *ended = std::get_if<Ended>(&*r))
+                QCOMPARE(fileBytes(ended->resultsPath), bytesOf(ended->rezult));
+        }
+        const int code = k.exitCode();
+        QVERIFY2(code == 0 || code == 2, qPrintable(QStringLiteral("run %1 ended with %2").arg(run).arg(code)));
+    }
+    QVERIFY(frames >= 2000);
+    QDirIterator all(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString file = QDir(m_dir.path()).relativeFilePath(all.next());
+        QVERIFY2(file == QLatin1String("zorvat-popytka") || file == QLatin1String("secret.tst")
+                     || file == QLatin1String("Tests/t.tst") || file.startsWith(QLatin1String("Rezult/"))
+                     || file.startsWith(QLatin1String("Otchety/")),
+                 qPrintable(file));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPopytka)
