@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CsvExport.h"
 #include "Grades.h"
 #include "Journal.h"
 #include "SortKeys.h"
@@ -12,7 +13,23 @@
 class JournalModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Fam, Name, Otch, Test, Date, Time, Duration, Questions, Right, Percent, Mark, Note, ColumnCount };
+    // The columns of the exports, but for the file.
+    enum Column {
+        Fam = journal::FamColumn,
+        Name = journal::NameColumn,
+        Otch = journal::OtchColumn,
+        Account = journal::AccountColumn,
+        Test = journal::TestColumn,
+        Date = journal::DateColumn,
+        Time = journal::TimeColumn,
+        Duration = journal::DurationColumn,
+        Questions = journal::QuestionsColumn,
+        Right = journal::RightColumn,
+        Percent = journal::PercentColumn,
+        Mark = journal::MarkColumn,
+        Note = journal::NoteColumn,
+        ColumnCount = journal::FileColumn
+    };
     enum Role {
         CandidateNamesRole = Qt::UserRole + 1, // the names of the tests that fit (QStringList)
         CandidateTestsRole,                    // their catalog indices (QVariantList)
