@@ -602,7 +602,9 @@ QStringList JournalReader::folders() const
 Journal JournalReader::journal(bool consume)
 {
     Journal j;
-    const QList<TextReport> reports = m_reports.reports();
+    QList<TextReport> reports = m_reports.reports();
+    if (consume)
+        m_reports = ReportFolders{}; // freed before the attempts are gathered
     j.catalog = m_catalog;
     j.unusableTests = m_unusableTests;
     j.missingFolders = m_missingFolders;
@@ -652,7 +654,7 @@ Journal JournalReader::journal(bool consume)
               [](const SkippedFile &a, const SkippedFile &b) { return a.path < b.path; });
     // The order is total (no two attempts share a file): sorted in place, no buffer.
     std::sort(j.attempts.begin(), j.attempts.end(), comesBefore);
-    j.withAccount = attachAccounts(j.attempts, reports);
+    j.withAccount = attachAccounts(j.attempts, std::move(reports));
     return j;
 }
 

@@ -68,6 +68,8 @@ void ReportFolders::list(const QStringList &resultFolders, QList<SkippedFile> &u
     m_ofResults.clear();
     m_folders.clear();
     m_pending.clear();
+    m_pendingFolders.clear();
+    m_rawNames.clear();
     for (const QString &folder : resultFolders) {
         const QString clean = cleanAbsolute(folder);
         m_ofResults.insert(clean, reportFolderOf(clean));
@@ -90,28 +92,33 @@ bool ReportFolders::listFolder(const QString &folder, bool whole, QList<SkippedF
     if (!dir) {
         if (errno != ENOENT && errno != ENOTDIR)
             unreadable.append({folder, folderReadError(errno)});
-        const bool had = !f.entries.isEmpty();
-        f.entries.clear();
+        const bool had = !f.entries.empty();
+        f.entries = {};
         return had;
     }
-    QHash<std::uint64_t, Entry> kept;
-    kept.reserve(f.entries.size());
+    std::vector<Entry> kept;
+    kept.reserve(whole ? 0 : f.entries.size());
     bool fresh = false;
     const int dirFd = ::dirfd(dir);
+    const auto byName = [](const Entry &e, std::uint64_t name) { return e.name < name; };
     while (const dirent *entry = ::readdir(dir)) {
         if (!isReportFileName(entry->d_name) || !isPlainFile(dirFd, *entry))
             continue;
         const std::uint64_t name = qHash(QByteArrayView(entry->d_name), 0);
-        const auto known = f.entries.constFind(name);
-        if (!whole && known != f.entries.cend() && known->inode == quint64(entry->d_ino)) {
-            kept.insert(name, *known);
+        const auto known = std::lower_bound(f.entries.begin(), f.entries.end(), name, byName);
+        if (!whole && known != f.entries.end() && known->name == name && known->inode == quint64(entry->d_ino)) {
+            kept.push_back(std::move(*known));
             continue;
         }
-        m_pending.push_back({folder, name, quint64(entry->d_ino), QByteArray(entry->d_name)});
+        if (m_pendingFolders.isEmpty() || m_pendingFolders.constLast() != folder)
+            m_pendingFolders.append(folder);
+        m_pending.push_back({int(m_pendingFolders.size() - 1), name, quint64(entry->d_ino), m_rawNames.size()});
+        m_rawNames.append(entry->d_name, qsizetype(std::strlen(entry->d_name)) + 1);
         fresh = true;
     }
     ::closedir(dir);
     const bool gone = kept.size() < f.entries.size();
+    std::sort(kept.begin(), kept.end(), [](const Entry &x, const Entry &y) { return x.name < y.name; });
     f.entries = std::move(kept);
     return fresh || gone;
 }
@@ -120,15 +127,9 @@ bool ReportFolders::read(const std::function<bool(int done)> &progress)
 {
     const std::size_t count = m_pending.size();
     // Each folder is opened once, and each file by its name within it.
-    std::vector<int> folderFds(count, -1);
-    QHash<QString, int> opened;
-    for (std::size_t i = 0; i < count; ++i) {
-        const QString &folder = m_pending[i].folder;
-        auto fd = opened.constFind(folder);
-        if (fd == opened.cend())
-            fd = opened.insert(folder, ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        folderFds[i] = *fd;
-    }
+    std::vector<int> folderFds;
+    for (const QString &folder : std::as_const(m_pendingFolders))
+        folderFds.push_back(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::optional<TextReport>> found(count);
     std::atomic<std::size_t> next{0};
     std::atomic<int> done{0};
@@ -142,9 +143,10 @@ bool ReportFolders::read(const std::function<bool(int done)> &progress)
                 break;
             const std::size_t last = std::min(count, first + Chunk);
             for (std::size_t i = first; i < last; ++i) {
-                if (folderFds[i] < 0)
+                const int folderFd = folderFds[std::size_t(m_pending[i].folder)];
+                if (folderFd < 0)
                     continue;
-                readSmallFileAt(folderFds[i], m_pending[i].raw.constData(), MostReportBytes, head);
+                readSmallFileAt(folderFd, m_rawNames.constData() + m_pending[i].raw, MostReportBytes, head);
                 if (head.error.isEmpty() && head.size <= MostReportBytes)
                     found[i] = readTextReport(head.bytes, &accounts);
             }
@@ -161,17 +163,26 @@ bool ReportFolders::read(const std::function<bool(int done)> &progress)
     work(true); // this thread alone tells how far the reading is
     for (std::thread &t : pool)
         t.join();
-    for (const int fd : std::as_const(opened)) {
+    for (const int fd : folderFds) {
         if (fd >= 0)
             ::close(fd);
     }
     if (stop.load())
         return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Pending &p = m_pending[i];
-        m_folders[p.folder].entries.insert(p.name, Entry{p.inode, found[i].has_value(), found[i].value_or(TextReport{})});
+    for (int folder = 0; folder < m_pendingFolders.size(); ++folder) {
+        std::vector<Entry> &entries = m_folders[m_pendingFolders.at(folder)].entries;
+        entries.reserve(entries.size() + std::size_t(std::count_if(m_pending.cbegin(), m_pending.cend(),
+                                                                   [&](const Pending &p) { return p.folder == folder; })));
+        for (std::size_t i = 0; i < count; ++i) {
+            const Pending &p = m_pending[i];
+            if (p.folder == folder)
+                entries.push_back({p.name, p.inode, found[i].has_value(), found[i].value_or(TextReport{})});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry &x, const Entry &y) { return x.name < y.name; });
     }
-    m_pending.clear();
+    std::vector<Pending>().swap(m_pending);
+    m_pendingFolders.clear();
+    m_rawNames = QByteArray();
     return true;
 }
 
@@ -209,7 +220,7 @@ bool ReportFolders::readAgain(const QStringList &changed, const QStringList &rew
             continue;
         }
         const QString gone = it.key();
-        result = result || !it->entries.isEmpty();
+        result = result || !it->entries.empty();
         unreadable.removeIf([&](const SkippedFile &f) { return f.path == gone; });
         it = m_folders.erase(it);
     }
@@ -233,6 +244,10 @@ QStringList ReportFolders::programFolders() const
 QList<TextReport> ReportFolders::reports() const
 {
     QList<TextReport> all;
+    qsizetype count = 0;
+    for (const Folder &f : m_folders)
+        count += qsizetype(f.entries.size());
+    all.reserve(count);
     for (const Folder &f : m_folders) {
         for (const Entry &e : f.entries) {
             if (e.isReport)

@@ -4,7 +4,6 @@
 #include "TextReports.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QMap>
 #include <QStringList>
 
@@ -50,19 +49,23 @@ public:
     QList<TextReport> reports() const;
 
 private:
+    // A school's hundred thousand reports are held in a few big blocks, each
+    // given back to the system whole when freed: kept as many small ones,
+    // they would stay resident beside the results read after them.
     struct Entry {
+        std::uint64_t name = 0; // a hash of the file's name, which is all that is kept of it
         quint64 inode = 0;
         bool isReport = false;
         TextReport report;
     };
     struct Pending {
-        QString folder;
-        std::uint64_t name; // a hash of the file's name, which is all that is kept of it
+        int folder;         // in m_pendingFolders
+        std::uint64_t name;
         quint64 inode;
-        QByteArray raw;     // the name as the folder gives it, until the file is read
+        qsizetype raw;      // where its name, as the folder gives it, begins in m_rawNames
     };
     struct Folder {
-        QHash<std::uint64_t, Entry> entries; // by a hash of the name
+        std::vector<Entry> entries; // by name
     };
 
     // Lists one folder; `whole` forgets what was read of it. True when a
@@ -71,7 +74,9 @@ private:
 
     QMap<QString, QString> m_ofResults; // results folder → its report folder
     QMap<QString, Folder> m_folders;    // by folder
-    std::vector<Pending> m_pending;
+    std::vector<Pending> m_pending;     // files listed, to be read
+    QStringList m_pendingFolders;
+    QByteArray m_rawNames;              // their names, each ended by a zero
 };
 
 } // namespace journal

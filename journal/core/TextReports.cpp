@@ -1,7 +1,6 @@
 #include "TextReports.h"
 
 #include "Cp1251.h"
-#include "RecordText.h"
 
 #include <algorithm>
 #include <array>
@@ -156,8 +155,14 @@ bool percentAgrees(QByteArrayView text, int right, int answers)
 
 std::size_t reportKeyOf(const TRezult &record)
 {
+    // The client line of the report: the names cut to 30 never reach its capacity.
+    const auto name = [](const ShortStr<30> &s) { return QByteArrayView(s.Text, std::min<int>(s.Length, 30)); };
     KeyBytes key;
-    key.text(fieldBytes(record.Fam) + ", " + fieldBytes(record.Name) + ", " + fieldBytes(record.Otch));
+    key.text(name(record.Fam));
+    key.text(", ");
+    key.text(name(record.Name));
+    key.text(", ");
+    key.text(name(record.Otch));
     const int count = std::clamp<int>(record.DanoOtvetov, 0, MaxQuestions);
     for (int p = 1; p <= count; ++p) {
         const TOtvet &o = record.otvet(p);

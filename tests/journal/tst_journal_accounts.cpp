@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,6 +133,7 @@ private slots:
     void accountOfEachAttempt_data();
     void accountOfEachAttempt();
     void reportOfNoRecordGivesNoAccount();
+    void readAgainFollowsTheReports();
     void windowShowsTheAccount();
     void olderResultsLeaveTheColumnOut();
     void unreadableReportFolderIsNamed();
@@ -379,6 +381,59 @@ void TestJournalAccounts::windowShowsTheAccount()
     QCOMPARE(MessageBox::takeShownTexts(), QStringList());
     JournalSettings::setFileForTests(QString());
     setProgramDirForTests(QString());
+}
+
+// Read again, a folder of reports gives its new reports, forgets those gone,
+// reads a file written over in place when told so, and gives way to an
+// Otchety made beside the results (where the runner then writes).
+void TestJournalAccounts::readAgainFollowsTheReports()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto at_ = [&](const QString &relative) { return dir.filePath(relative); };
+    makeProgramFolders(dir.path());
+    writeRecord(at_("Tests/chem.tst"), chemistry());
+    const TRezult r = attempt(QStringLiteral("Орлов"), QStringLiteral("Иван"), QStringLiteral("Иванович"), {true, false},
+                              at(5, 9, 0));
+    writeRecord(at_("Rezult/Орлов_09-00-00.tst"), r);
+    const QString beside = at_("Rezult_Орлов_Иван_Иванович_09-00-01.txt");
+    const QString inOtchety = at_("Otchety/Rezult_Орлов_Иван_Иванович_09-00-01.txt");
+    writeFile(beside, textReport(r, at(5, 9, 0, 1), QStringLiteral("beside")));
+    JournalReader reader;
+    QVERIFY(reader.readAll({{at_("Rezult")}, {at_("Tests")}}));
+    const auto account = [&] { return reader.journal().attempts.value(0).account; };
+    QCOMPARE(account(), QStringLiteral("beside"));
+    QCOMPARE(reader.foldersToPoll(), QStringList{dir.path()});
+
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Otchety")));
+    QVERIFY(reader.readAgain({dir.path()})); // another folder to watch
+    QCOMPARE(account(), QString());
+    QVERIFY(reader.folders().contains(at_("Otchety")));
+    QVERIFY(!reader.folders().contains(dir.path()));
+    QCOMPARE(reader.foldersToPoll(), QStringList());
+
+    writeFile(inOtchety, textReport(r, at(5, 9, 0, 1), QStringLiteral("first")));
+    QVERIFY(reader.readAgain({at_("Otchety")}));
+    QCOMPARE(account(), QStringLiteral("first"));
+    QVERIFY(!reader.readAgain({at_("Otchety")})); // nothing came or went
+
+    // Written over in place: the same name and inode, read again only when told.
+    writeFile(inOtchety, textReport(r, at(5, 9, 0, 1), QStringLiteral("secnd")));
+    QVERIFY(!reader.readAgain({at_("Otchety")}));
+    QCOMPARE(account(), QStringLiteral("first"));
+    QVERIFY(reader.readAgain({}, {at_("Otchety")}));
+    QCOMPARE(account(), QStringLiteral("secnd"));
+
+    // Another file under the name (written aside, then renamed, as the runner does).
+    writeFile(at_("aside.txt"), textReport(r, at(5, 9, 0, 1), QStringLiteral("third")));
+    QVERIFY(::rename(QFile::encodeName(at_("aside.txt")).constData(), QFile::encodeName(inOtchety).constData()) == 0);
+    QVERIFY(reader.readAgain({at_("Otchety")}));
+    QCOMPARE(account(), QStringLiteral("third"));
+
+    QVERIFY(QFile::remove(inOtchety));
+    QVERIFY(reader.readAgain({at_("Otchety")}));
+    QCOMPARE(account(), QString());
+    QCOMPARE(reader.journal().withAccount, 0);
 }
 
 // Where no report names an account (an older runner's results), the column
