@@ -14,22 +14,10 @@ class JournalModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The columns of the exports, but for the file.
-    enum Column {
-        Fam = journal::FamColumn,
-        Name = journal::NameColumn,
-        Otch = journal::OtchColumn,
-        Account = journal::AccountColumn,
-        Test = journal::TestColumn,
-        Date = journal::DateColumn,
-        Time = journal::TimeColumn,
-        Duration = journal::DurationColumn,
-        Questions = journal::QuestionsColumn,
-        Right = journal::RightColumn,
-        Percent = journal::PercentColumn,
-        Mark = journal::MarkColumn,
-        Note = journal::NoteColumn,
-        ColumnCount = journal::FileColumn
-    };
+    enum Column { Fam = journal::FamColumn, Name, Otch, Account, Test, Date, Time, Duration, Questions, Right, Percent,
+                  Mark, Note, ColumnCount };
+    static_assert(Account == journal::AccountColumn && Date == journal::DateColumn && Note == journal::NoteColumn
+                  && ColumnCount == journal::FileColumn);
     enum Role {
         CandidateNamesRole = Qt::UserRole + 1, // the names of the tests that fit (QStringList)
         CandidateTestsRole,                    // their catalog indices (QVariantList)
