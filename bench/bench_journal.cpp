@@ -2,14 +2,15 @@
 // open/read/close loop over the same files in the same run.
 //
 //   bench_journal [repetitions]
-//       10,000 results and 20 tests read in this process. Goal: at most 1.5
-//       times the loop.
+//       10,000 results, their text reports and 20 tests read in this
+//       process. Goal: at most 1.5 times the loop.
 //   bench_journal --school ITOGI [repetitions]
-//       100,000 results in 100 subfolders, read and written to CSV by the
-//       program ITOGI (`Itogi --csv`) under /usr/bin/time. Goals: at most 2.5
-//       times the loop, at most 100 MB of memory at the peak.
+//       100,000 results in 100 subfolders and their text reports, read and
+//       written to CSV by the program ITOGI (`Itogi --csv`) under
+//       /usr/bin/time. Goals: at most 2.5 times the loop, at most 100 MB of
+//       memory at the peak.
 //   bench_journal --make DIR
-//       Only writes those 100,000 results and their tests into DIR.
+//       Only writes those 100,000 results, their reports and their tests into DIR.
 //
 // Everything is timed on a warm file cache (one untimed pass first); the
 // median of the repetitions counts, and both sides are measured in the same
@@ -20,6 +21,7 @@
 #include "FileList.h"
 #include "Loader.h"
 #include "Records.h"
+#include "ReportFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,10 +82,14 @@ void printRuns(const char *what, const std::vector<double> &times)
     std::printf(")\n");
 }
 
+// The tests, the results and the text reports beside them.
 std::vector<QByteArray> pathsOf(const journal::Sources &sources)
 {
+    QStringList folders = sources.testFolders + sources.resultFolders;
+    for (const QString &results : sources.resultFolders)
+        folders.append(journal::reportFolderOf(results));
     std::vector<QByteArray> paths;
-    for (const QString &p : journal::filesBeneath(sources.testFolders + sources.resultFolders))
+    for (const QString &p : journal::filesBeneath(folders))
         paths.push_back(QFile::encodeName(p));
     return paths;
 }
@@ -100,7 +106,7 @@ int classBench(int runs)
     bareLoop(paths); // warm the file cache for both
     // The two alternate, so that a change in the machine's load meets both.
     std::vector<double> bare, full;
-    std::size_t attempts = 0;
+    std::size_t attempts = 0, accounts = 0;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(milliseconds(1, [&] { bareLoop(paths); }).front());
         QElapsedTimer timer;
@@ -108,9 +114,10 @@ int classBench(int runs)
         const journal::Journal j = journal::loadJournal(sources);
         full.push_back(timer.nsecsElapsed() / 1e6);
         attempts = j.attempts.size(); // freed outside the time taken
+        accounts = std::size_t(j.withAccount);
     }
-    std::printf("files: %zu (%d results, %d tests), attempts read: %zu\n", paths.size(), ResultCount, benchresults::TestCount,
-                attempts);
+    std::printf("files: %zu (%d results and their text reports, %d tests), attempts read: %zu, with their account: %zu\n",
+                paths.size(), ResultCount, benchresults::TestCount, attempts, accounts);
     printRuns("bare open/read/close loop:", bare);
     printRuns("load and match:", full);
     const double ratio = median(full) / median(bare);
@@ -161,8 +168,8 @@ int schoolBench(const QString &itogi, int runs)
         full.push_back(ms);
         memory.push_back(mb);
     }
-    std::printf("files: %zu (%d results in %d folders, %d tests)\n", paths.size(), SchoolResults, SchoolFolders,
-                benchresults::TestCount);
+    std::printf("files: %zu (%d results in %d folders and their text reports, %d tests)\n", paths.size(), SchoolResults,
+                SchoolFolders, benchresults::TestCount);
     printRuns("bare open/read/close loop:", bare);
     printRuns("Itogi --csv (whole program):", full);
     const double ratio = median(full) / median(bare);

@@ -2,6 +2,7 @@
 
 #include "DateTimeValue.h"
 #include "RecordText.h"
+#include "TextReports.h"
 
 #include <QCryptographicHash>
 
@@ -17,17 +18,23 @@ bool Attempt::procentMismatch() const
 
 QString NameTexts::text(const ShortStr<30> &field)
 {
+    return text(QByteArrayView(field.Text, std::min<int>(field.Length, 30)));
+}
+
+QString NameTexts::text(QByteArrayView bytes)
+{
     // Beyond, names are no longer kept, so that memory stays bounded: the first
     // names and patronymics a school repeats come within the first records.
     constexpr qsizetype Most = 2000;
-    const QByteArray bytes = QByteArray::fromRawData(field.Text, std::min<int>(field.Length, 30)); // not copied
-    const auto found = m_texts.constFind(bytes);
+    const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size()); // not copied
+    const auto found = m_texts.constFind(key);
     if (found != m_texts.constEnd())
         return *found;
-    const QString text = fieldText(field);
+    const QString text = Cp1251::decode(key);
+    const QString shown = key.contains('\r') ? fromRecordLineBreaks(text) : text;
     if (m_texts.size() < Most)
-        m_texts.insert(fieldBytes(field), text);
-    return text;
+        m_texts.insert(bytes.toByteArray(), shown);
+    return shown;
 }
 
 void Attempt::setFile(const QString &path)
@@ -66,6 +73,7 @@ Attempt attemptFromRecord(const TRezult &record, const QByteArray &recordKey, co
         a.right += o.Verno == 1 ? 1 : 0;
     }
     a.percent = count > 0 ? 100.0 * a.right / count : 0;
+    a.reportKey = reportKeyOf(record);
     a.recordKey = recordKey;
     a.folder = folder;
     a.fileName = fileName;

@@ -43,6 +43,9 @@ struct Attempt {
     QString fileName;
     std::size_t recordHash = 0; // of its 1088 bytes, to find the same record in two files
 
+    std::size_t reportKey = 0;  // of its names and answers, to find its text report by
+    QString account;            // the login account that ran it, from its text report; empty when unknown
+
     QList<int> fits;            // the catalog's tests whose answer key fits
     int chosen = -1;            // the teacher's pick among several fits
     bool recovered = false;     // read from the hidden temporary file of an unfinished write
@@ -75,6 +78,7 @@ namespace journal {
 class NameTexts {
 public:
     QString text(const ShortStr<30> &field);
+    QString text(QByteArrayView bytes); // Windows-1251: a login account too
 
 private:
     QHash<QByteArray, QString> m_texts;

@@ -12,7 +12,8 @@ namespace journal {
 QStringList journalHeader()
 {
     return {QStringLiteral("Фамилия"),  QStringLiteral("Имя"),
-            QStringLiteral("Отчество"), QStringLiteral("Тест"),
+            QStringLiteral("Отчество"), QStringLiteral("Учётная запись"),
+            QStringLiteral("Тест"),
             QStringLiteral("Дата"),     QStringLiteral("Время"),
             QStringLiteral("Длительность"), QStringLiteral("Вопросов"),
             QStringLiteral("Верно"),    QStringLiteral("Процент"),
@@ -26,6 +27,7 @@ QStringList journalRow(const Journal &journal, int attempt, const Grades &grades
     return {a.fam,
             a.name,
             a.otch,
+            a.account,
             testText(a, journal.catalog),
             dateText(a),
             timeText(a),
@@ -103,8 +105,7 @@ void writeJournalCsv(const Journal &journal, QList<int> attempts, const Grades &
     piece.reserve(Piece + 4096);
     QStringEncoder utf8(QStringEncoder::Utf8);
     QString line;
-    // The columns from the date to the mark are the journal's own numbers.
-    const auto isNumber = [](qsizetype column) { return column >= 4 && column <= 10; };
+    const auto isNumber = [](qsizetype column) { return column >= DateColumn && column <= MarkColumn; };
     auto add = [&](const QStringList &fields, bool header) {
         line.resize(0);
         for (qsizetype f = 0; f < fields.size(); ++f) {

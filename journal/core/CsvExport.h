@@ -10,6 +10,26 @@
 
 namespace journal {
 
+// The journal's columns, in the order of its table and its exports; the
+// table shows every one but the file.
+enum JournalColumn {
+    FamColumn,
+    NameColumn,
+    OtchColumn,
+    AccountColumn, // the login account that ran the attempt, beside the names typed
+    TestColumn,
+    DateColumn, // from the date to the mark: the journal's own numbers
+    TimeColumn,
+    DurationColumn,
+    QuestionsColumn,
+    RightColumn,
+    PercentColumn,
+    MarkColumn,
+    NoteColumn,
+    FileColumn,
+    JournalColumnCount
+};
+
 // The columns of the journal's exports.
 QStringList journalHeader();
 

@@ -61,16 +61,37 @@ void readFileHead(const QString &path, FileHead &head)
     readFileHeadAt(AT_FDCWD, QFile::encodeName(path).constData(), head);
 }
 
-void readFileHeadAt(int folder, const char *name, FileHead &head)
+namespace {
+
+// Opens the file for reading, never waiting on a pipe or device; -1 with the head's error set.
+int openEmpty(int folder, const char *name, FileHead &head)
 {
     head.size = 0;
     head.bytes.resize(0); // keeps the buffer
     head.error.clear();
     const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    if (fd < 0)
         head.error = readError(errno);
+    return fd;
+}
+
+} // namespace
+
+void readSmallFileAt(int folder, const char *name, qsizetype most, FileHead &head)
+{
+    const int fd = openEmpty(folder, name, head);
+    if (fd < 0)
         return;
-    }
+    readUpTo(fd, head.bytes, most + 1, &head.error);
+    ::close(fd);
+    head.size = head.bytes.size();
+}
+
+void readFileHeadAt(int folder, const char *name, FileHead &head)
+{
+    const int fd = openEmpty(folder, name, head);
+    if (fd < 0)
+        return;
     // One byte more than a result tells a result from anything longer without
     // asking the system for the length: a result costs what opening, reading
     // and closing it costs.

@@ -22,4 +22,8 @@ void readFileHead(const QString &path, FileHead &head);
 // the whole path again for every file of a folder.
 void readFileHeadAt(int folder, const char *name, FileHead &head);
 
+// The first `most` bytes and one more of a file named within an open folder,
+// so that a longer file is told by its length; `size` is what was read.
+void readSmallFileAt(int folder, const char *name, qsizetype most, FileHead &head);
+
 } // namespace journal

@@ -32,6 +32,7 @@ struct Journal {
     QList<SkippedFile> unreadableFolders; // folders that are there but cannot be read, and why
     int filesLooked = 0;              // files of the results folders, each counted once
     int duplicates = 0;               // files whose record an earlier file already held
+    int withAccount = 0;              // attempts whose text report names the login account
 };
 
 } // namespace journal

@@ -364,17 +364,25 @@ bool JournalReader::readAll(const Sources &sources, const Progress &progress)
                                                              &m_unreadableFolders);
     const QList<ResultFolderListing> results = listResultTrees(m_sources.resultFolders, &m_missingFolders,
                                                                &m_unreadableFolders);
+    m_reports.list(m_sources.resultFolders, m_unreadableFolders);
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
     sortByPath(m_unreadableFolders);
     int testFiles = 0;
     for (const ResultFolderListing &l : tests)
         testFiles += int(l.files.size());
-    const int total = testFiles + fileCount(results);
+    const int reportFiles = m_reports.toRead();
+    const int total = testFiles + reportFiles + fileCount(results);
     int done = 0;
     QList<FolderResults> read(results.size());
     for (int l = 0; l < results.size(); ++l)
         describe(read[l], results.at(l));
-    if (!readTests(progress, done, total, tests) || !readResults(results, read, progress, done, total))
+    if (!readTests(progress, done, total, tests))
+        return false;
+    Reporter reporter(progress, total);
+    if (!m_reports.read([&](int count) { return reporter.reached(done + count); }))
+        return false;
+    done += reportFiles;
+    if (!readResults(results, read, progress, done, total))
         return false; // stopped: the results are not all there, none is kept
     for (int l = 0; l < results.size(); ++l)
         m_folders.insert(results.at(l).folder, std::move(read[l]));
@@ -565,6 +573,7 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
             changed = takeListing(std::move(l), toRead) || changed;
         }
     }
+    changed = m_reports.readAgain(changedFolders, rewritten, m_unreadableFolders) || changed;
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
     sortByPath(m_unreadableFolders);
     changed = changed || m_missingFolders != missingBefore || m_unreadableFolders != unreadableBefore;
@@ -582,12 +591,20 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
 
 QStringList JournalReader::folders() const
 {
-    return m_testDirectories + m_folders.keys() + m_missingFolders;
+    QStringList all = m_testDirectories + m_folders.keys() + m_missingFolders;
+    for (const QString &folder : m_reports.folders()) {
+        if (!all.contains(folder))
+            all.append(folder);
+    }
+    return all;
 }
 
 Journal JournalReader::journal(bool consume)
 {
     Journal j;
+    QList<TextReport> reports = m_reports.reports();
+    if (consume)
+        m_reports = ReportFolders{}; // freed before the attempts are gathered
     j.catalog = m_catalog;
     j.unusableTests = m_unusableTests;
     j.missingFolders = m_missingFolders;
@@ -637,6 +654,7 @@ Journal JournalReader::journal(bool consume)
               [](const SkippedFile &a, const SkippedFile &b) { return a.path < b.path; });
     // The order is total (no two attempts share a file): sorted in place, no buffer.
     std::sort(j.attempts.begin(), j.attempts.end(), comesBefore);
+    j.withAccount = attachAccounts(j.attempts, std::move(reports));
     return j;
 }
 

@@ -2,6 +2,7 @@
 
 #include "FileList.h"
 #include "Journal.h"
+#include "ReportFolders.h"
 
 #include <QMap>
 
@@ -53,9 +54,12 @@ public:
     // (a file in them may have been written over in place) are read whole.
     bool readAgain(const QStringList &changedFolders, const QStringList &rewritten = {});
 
-    // Every folder read, those beneath the folders named included, and the
-    // folders named that are not there (yet), to be watched.
+    // Every folder read, those beneath the folders named included, the
+    // folders of the text reports, and the folders named that are not there
+    // (yet), to be watched.
     QStringList folders() const;
+    // Of them, the program folders where the text reports lie among the programs.
+    QStringList foldersToPoll() const { return m_reports.programFolders(); }
     const Sources &sources() const { return m_sources; }
 
     // The journal of what was read; consume gives the folders' results away
@@ -75,6 +79,7 @@ private:
     QList<SkippedFile> m_unreadableFolders;
     QStringList m_testDirectories;
     QMap<QString, FolderResults> m_folders; // by folder, clean and absolute
+    ReportFolders m_reports;                // the text reports, for the accounts
 };
 
 // Reads the tests and the results of the folders and matches them, once.

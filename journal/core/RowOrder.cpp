@@ -28,7 +28,8 @@ bool isShown(const Attempt &a, const QString &names, const RowChoice &choice)
         return false;
     if (choice.to.isValid() && a.date > choice.to)
         return false;
-    // Every word typed must be found in one of the names: "пет ив" finds Петров Иван.
+    // Every word typed must be found in one of the names or the account: "пет ив"
+    // finds Петров Иван.
     return std::all_of(choice.words.cbegin(), choice.words.cend(),
                        [&](const QString &word) { return names.contains(word); });
 }
@@ -81,6 +82,7 @@ QList<int> shownRows(const Journal &journal, const SortKeys &keys, const RowChoi
     case By::Fam: sortBy(rows, choice.descending, [&](int i) { return keys.fam.at(i); }); break;
     case By::Name: sortBy(rows, choice.descending, [&](int i) { return keys.name.at(i); }); break;
     case By::Otch: sortBy(rows, choice.descending, [&](int i) { return keys.otch.at(i); }); break;
+    case By::Account: sortBy(rows, choice.descending, [&](int i) { return keys.account.at(i); }); break;
     case By::Test:
         sortBy(rows, choice.descending, [&](int i) { return keys.testOrder.value(attempt(i).test() + 1); });
         break;

@@ -13,7 +13,7 @@ namespace journal {
 struct RowChoice {
     // Besides a test of the catalog (its index), the choice may ask for these.
     enum TestChoice { AllTests = -1, NoTest = -2, Unresolved = -3 };
-    enum class SortBy { Journal, Fam, Name, Otch, Test, Date, Time, Duration, Questions, Right, Percent, Note };
+    enum class SortBy { Journal, Fam, Name, Otch, Account, Test, Date, Time, Duration, Questions, Right, Percent, Note };
 
     int test = AllTests;
     QDate from;         // either end may be invalid: open on that side

@@ -31,9 +31,14 @@ SortKeys sortKeys(const Journal &journal)
     keys.fam = ranks(attempts, &Attempt::fam);
     keys.name = ranks(attempts, &Attempt::name);
     keys.otch = ranks(attempts, &Attempt::otch);
+    keys.account = ranks(attempts, &Attempt::account);
     keys.names.reserve(attempts.size());
-    for (const Attempt &a : attempts)
-        keys.names.append((a.fam + QLatin1Char(' ') + a.name + QLatin1Char(' ') + a.otch).toCaseFolded());
+    for (const Attempt &a : attempts) {
+        QString names = a.fam + QLatin1Char(' ') + a.name + QLatin1Char(' ') + a.otch;
+        if (!a.account.isEmpty())
+            names += QLatin1Char(' ') + a.account;
+        keys.names.append(names.toCaseFolded());
+    }
     const TestCatalog &catalog = journal.catalog;
     QList<int> byName(catalog.size());
     std::iota(byName.begin(), byName.end(), 0);

@@ -13,7 +13,8 @@ struct SortKeys {
     QList<int> fam;  // rank of each attempt by surname, without regard to case
     QList<int> name;
     QList<int> otch;
-    QStringList names; // "surname name patronymic", case-folded, for the search
+    QList<int> account;
+    QStringList names; // "surname name patronymic account", case-folded, for the search
     QList<int> testOrder; // by catalog index + 1: the test's place by name, 0 for no test
 };
 

@@ -103,20 +103,20 @@ void writeAttempt(Sheet &sheet, int row, const Journal &journal, int index, cons
 {
     const Attempt &a = journal.attempts.at(index);
     const QStringList texts = journalRow(journal, index, grades);
-    for (const int c : {0, 1, 2, 3, 11, 12})
+    for (const int c : {FamColumn, NameColumn, OtchColumn, AccountColumn, TestColumn, NoteColumn, FileColumn})
         sheet.text(row, c, texts.at(c));
     if (a.date.year() >= 1900) {
-        sheet.dateTime(row, 4, lxw_datetime{a.date.year(), a.date.month(), a.date.day(), 0, 0, 0}, f.date);
+        sheet.dateTime(row, DateColumn, lxw_datetime{a.date.year(), a.date.month(), a.date.day(), 0, 0, 0}, f.date);
     } else {
-        sheet.text(row, 4, texts.at(4)); // the two days before 1900 have no date in Excel
+        sheet.text(row, DateColumn, texts.at(DateColumn)); // the two days before 1900 have no date in Excel
     }
-    sheet.dateTime(row, 5, lxw_datetime{0, 0, 0, a.time.hour(), a.time.minute(), double(a.time.second())},
+    sheet.dateTime(row, TimeColumn, lxw_datetime{0, 0, 0, a.time.hour(), a.time.minute(), double(a.time.second())},
                    f.time);
-    sheet.number(row, 6, durationSeconds(a.vremya) / (24.0 * 3600), f.duration);
-    sheet.number(row, 7, double(a.answers.size()));
-    sheet.number(row, 8, a.right);
-    sheet.number(row, 9, a.percent, f.percent);
-    sheet.number(row, 10, grades.mark(a.percent));
+    sheet.number(row, DurationColumn, durationSeconds(a.vremya) / (24.0 * 3600), f.duration);
+    sheet.number(row, QuestionsColumn, double(a.answers.size()));
+    sheet.number(row, RightColumn, a.right);
+    sheet.number(row, PercentColumn, a.percent, f.percent);
+    sheet.number(row, MarkColumn, grades.mark(a.percent));
 }
 
 void writeAttempts(lxw_workbook *book, const Formats &f, const Journal &journal, const QList<int> &attempts,
@@ -124,7 +124,7 @@ void writeAttempts(lxw_workbook *book, const Formats &f, const Journal &journal,
 {
     Sheet sheet(book, sheetName(QStringLiteral("Попытки"), taken));
     sheet.header(journalHeader(), int(attempts.size()), f.header);
-    sheet.widths({16, 12, 16, 24, 11, 9, 12, 9, 7, 9, 7, 40, 50});
+    sheet.widths({16, 12, 16, 16, 24, 11, 9, 12, 9, 7, 9, 7, 40, 50});
     int row = 1;
     for (const int i : attempts)
         writeAttempt(sheet, row++, journal, i, grades, f);

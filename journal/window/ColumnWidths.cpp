@@ -51,6 +51,23 @@ private:
     QHash<char16_t, int> m_other;
 };
 
+// The columns of names: the three typed and the login account.
+bool isNameColumn(int column)
+{
+    return column == JournalModel::Fam || column == JournalModel::Name || column == JournalModel::Otch
+           || column == JournalModel::Account;
+}
+
+const QString &nameOf(const Attempt &a, int column)
+{
+    switch (column) {
+    case JournalModel::Fam: return a.fam;
+    case JournalModel::Name: return a.name;
+    case JournalModel::Otch: return a.otch;
+    default: return a.account;
+    }
+}
+
 // The widest of a column's names, of those at most a few letters shorter than
 // the longest (a narrow letter never makes up for three).
 int widestName(const JournalModel &model, int column, LetterWidths &letters)
@@ -60,8 +77,7 @@ int widestName(const JournalModel &model, int column, LetterWidths &letters)
     int widest = 0;
     const int rows = model.rowCount();
     for (int r = 0; r < rows; ++r) {
-        const Attempt &a = model.attempt(r);
-        const QString &text = column == JournalModel::Fam ? a.fam : column == JournalModel::Name ? a.name : a.otch;
+        const QString &text = nameOf(model.attempt(r), column);
         if (text.size() + Slack < longest)
             continue;
         longest = std::max(longest, text.size());
@@ -87,13 +103,15 @@ QSet<QString> columnTexts(const JournalModel &model, int column)
         }
         return notes;
     }
-    default: {
-        // Numbers, dates and times: the widest figures in their longest form.
-        static const QString widest[] = {{}, {}, {}, {}, QStringLiteral("00.00.0000"), QStringLiteral("00:00:00"),
-                                         QStringLiteral("000:00:00"), QStringLiteral("80"), QStringLiteral("80"),
-                                         QStringLiteral("100,00"), QStringLiteral("5")};
-        return {widest[column]};
-    }
+    // Numbers, dates and times: the widest figures in their longest form.
+    case JournalModel::Date: return {QStringLiteral("00.00.0000")};
+    case JournalModel::Time: return {QStringLiteral("00:00:00")};
+    case JournalModel::Duration: return {QStringLiteral("000:00:00")};
+    case JournalModel::Questions:
+    case JournalModel::Right: return {QStringLiteral("80")};
+    case JournalModel::Percent: return {QStringLiteral("100,00")};
+    case JournalModel::Mark: return {QStringLiteral("5")};
+    default: return {};
     }
 }
 
@@ -107,9 +125,13 @@ QList<int> wantedJournalWidths(const QTableView *view, const JournalModel &model
     const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
     QList<int> wanted(JournalModel::ColumnCount);
     for (int c = 0; c < JournalModel::ColumnCount; ++c) {
+        if (view->isColumnHidden(c)) {
+            wanted[c] = 0;
+            continue;
+        }
         // The header's own measure leaves room for the sort arrow.
         int width = view->horizontalHeader()->sectionSizeHint(c);
-        if (c == JournalModel::Fam || c == JournalModel::Name || c == JournalModel::Otch) {
+        if (isNameColumn(c)) {
             width = std::max(width, widestName(model, c, letters) + cellMargin);
         } else {
             for (const QString &text : columnTexts(model, c))
@@ -122,17 +144,16 @@ QList<int> wantedJournalWidths(const QTableView *view, const JournalModel &model
 
 void fitJournalColumns(QTableView *view, const QList<int> &wanted)
 {
-    const auto givesWay = [](int c) {
-        return c == JournalModel::Fam || c == JournalModel::Name || c == JournalModel::Otch
-               || c == JournalModel::Test || c == JournalModel::Note;
-    };
+    const auto givesWay = [](int c) { return isNameColumn(c) || c == JournalModel::Test || c == JournalModel::Note; };
     // A column giving way keeps its header whole and some letters of its text.
     const int fewLetters = view->fontMetrics().horizontalAdvance(QStringLiteral("Ивановская"));
     int room = view->viewport()->width();
     int wantedByText = 0;
     QList<int> least(wanted.size());
     for (int c = 0; c < wanted.size(); ++c) {
-        if (givesWay(c)) {
+        if (view->isColumnHidden(c)) {
+            least[c] = 0;
+        } else if (givesWay(c)) {
             least[c] = std::min(wanted.at(c), std::max(view->horizontalHeader()->sectionSizeHint(c), fewLetters));
             wantedByText += wanted.at(c);
         } else {
@@ -162,6 +183,8 @@ void fitJournalColumns(QTableView *view, const QList<int> &wanted)
         }
         cap = low;
     }
-    for (int c = 0; c < wanted.size(); ++c)
-        view->setColumnWidth(c, widthWithin(c, cap));
+    for (int c = 0; c < wanted.size(); ++c) {
+        if (!view->isColumnHidden(c))
+            view->setColumnWidth(c, widthWithin(c, cap));
+    }
 }

@@ -21,7 +21,7 @@ QDateTime nowForTests;
 
 class InProgressModel : public QAbstractTableModel {
 public:
-    enum Column { Student, Test, Answered, TimeLeft, Computer, State, Saved, ColumnCount };
+    enum Column { Student, Account, Test, Answered, TimeLeft, Computer, State, Saved, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -49,6 +49,8 @@ public:
         switch (index.column()) {
         case Student:
             return QStringList{a.fam, a.name, a.otch}.join(QLatin1Char(' '));
+        case Account:
+            return a.account;
         case Test:
             return role == Qt::ToolTipRole ? a.testFile : a.testName;
         case Answered:
@@ -71,7 +73,7 @@ public:
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return QAbstractTableModel::headerData(section, orientation, role);
         static const char16_t *const titles[ColumnCount] = {
-            u"Ученик", u"Тест", u"Дано ответов", u"Осталось времени", u"Компьютер",
+            u"Ученик", u"Учётная запись", u"Тест", u"Дано ответов", u"Осталось времени", u"Компьютер",
             u"Состояние", u"Сохранено"};
         return QString::fromUtf16(titles[section]);
     }
@@ -91,7 +93,7 @@ InProgressPanel::InProgressPanel(QWidget *parent)
     TableInProgress->setModel(m_model);
     TableInProgress->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableInProgress->verticalHeader()->hide();
-    const int widths[InProgressModel::ColumnCount] = {260, 180, 100, 120, 140, 90, 140};
+    const int widths[InProgressModel::ColumnCount] = {230, 120, 170, 100, 120, 140, 90, 140};
     for (int c = 0; c < InProgressModel::ColumnCount; ++c) // never narrower than the header
         TableInProgress->setColumnWidth(c, std::max(widths[c], TableInProgress->horizontalHeader()->sectionSizeHint(c)));
     TableInProgress->horizontalHeader()->setStretchLastSection(true);

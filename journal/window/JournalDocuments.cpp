@@ -22,8 +22,6 @@ using namespace journal;
 namespace JournalDocuments {
 namespace {
 
-constexpr int PrintedColumns = 12; // the file's path does not fit on paper
-
 QString esc(const QString &text)
 {
     return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
@@ -110,24 +108,49 @@ QImage questionPicture(const Test &test, const QString &name, QString *why)
     return QImage();
 }
 
-QStringList printedHeader()
+QList<int> printedColumns(const Journal &journal)
 {
-    return journalHeader().mid(0, PrintedColumns);
+    QList<int> columns;
+    for (int c = 0; c < FileColumn; ++c) { // the file's path does not fit on paper
+        if (c != AccountColumn || journal.withAccount > 0)
+            columns.append(c);
+    }
+    return columns;
+}
+
+QStringList printedHeader(const Journal &journal)
+{
+    QStringList header;
+    for (const int c : printedColumns(journal))
+        header.append(journalHeader().at(c));
+    return header;
 }
 
 QList<QStringList> printedRows(const Journal &journal, const QList<int> &attempts, const Grades &grades)
 {
+    const QList<int> columns = printedColumns(journal);
     QList<QStringList> rows;
     rows.reserve(attempts.size());
-    for (const int i : attempts)
-        rows.append(journalRow(journal, i, grades).mid(0, PrintedColumns));
+    for (const int i : attempts) {
+        const QStringList all = journalRow(journal, i, grades);
+        QStringList row;
+        for (const int c : columns)
+            row.append(all.at(c));
+        rows.append(row);
+    }
     return rows;
 }
 
 int printTable(QPrinter *printer, const Journal &journal, const QList<int> &attempts, const Grades &grades)
 {
-    const QStringList header = printedHeader();
+    const QStringList header = printedHeader(journal);
     const QList<QStringList> rows = printedRows(journal, attempts, grades);
+    QList<int> numbers; // the journal's own numbers stand to the right
+    const QList<int> columns = printedColumns(journal);
+    for (int p = 0; p < columns.size(); ++p) {
+        if (columns.at(p) >= DateColumn && columns.at(p) <= MarkColumn)
+            numbers.append(p);
+    }
     const QRectF page = printer->pageRect(QPrinter::DevicePixel);
     QFont titleFont(QStringLiteral("DejaVu Sans"), 13, QFont::Bold);
     QFont font(QStringLiteral("DejaVu Sans"), 8);
@@ -150,7 +173,7 @@ int printTable(QPrinter *printer, const Journal &journal, const QList<int> &atte
             painter.setFont(font);
             painter.drawText(QPointF(0, titleMetrics.height() + textMetrics.ascent() * 1.2), summary);
         }
-        TablePages::drawPage(painter, layout, p, header, rows, {4, 5, 6, 7, 8, 9, 10});
+        TablePages::drawPage(painter, layout, p, header, rows, numbers);
     }
     return int(layout.pages.size());
 }
@@ -161,6 +184,8 @@ void fillAttempt(QTextDocument &document, const Journal &journal, int attempt, c
     const int t = a.test();
     const Test *test = t >= 0 ? &journal.catalog.at(t) : nullptr;
     QString html = QStringLiteral("<h2>%1 %2 %3</h2><p>%4<br>").arg(esc(a.fam), esc(a.name), esc(a.otch), testLine(a, journal));
+    if (!a.account.isEmpty())
+        html += QStringLiteral("Учётная запись: <b>%1</b><br>").arg(esc(a.account));
     html += QStringLiteral("Окончен %1 в %2, длительность %3<br>")
                 .arg(dateText(a), timeText(a), durationText(a.vremya));
     html += QStringLiteral("Ответов: %1, верно: %2, процент: %3, оценка: <b>%4</b></p>")

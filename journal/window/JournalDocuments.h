@@ -20,8 +20,11 @@ namespace JournalDocuments {
 int printTable(QPrinter *printer, const journal::Journal &journal, const QList<int> &attempts,
                 const journal::Grades &grades);
 
-// The texts of the printed table: its header and rows, the file's path left out.
-QStringList printedHeader();
+// The columns of the printed table: the journal's but the file's path, and
+// but the account when no attempt has one (as in the window).
+QList<int> printedColumns(const journal::Journal &journal);
+// Their texts: the header and the rows.
+QStringList printedHeader(const journal::Journal &journal);
 QList<QStringList> printedRows(const journal::Journal &journal, const QList<int> &attempts,
                                const journal::Grades &grades);
 

@@ -46,6 +46,7 @@ RowChoice::SortBy JournalFilter::sortByOfColumn(int column)
     case JournalModel::Fam: return By::Fam;
     case JournalModel::Name: return By::Name;
     case JournalModel::Otch: return By::Otch;
+    case JournalModel::Account: return By::Account;
     case JournalModel::Test: return By::Test;
     case JournalModel::Date: return By::Date;
     case JournalModel::Time: return By::Time;

@@ -66,6 +66,7 @@ QString JournalModel::text(const Attempt &a, int column) const
     case Fam: return a.fam;
     case Name: return a.name;
     case Otch: return a.otch;
+    case Account: return a.account;
     case Test:
         if (a.isAmbiguous() && a.chosen < 0)
             return QStringLiteral("неоднозначно");
@@ -108,6 +109,9 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
                 .arg(fittingTestsText(a, m_journal.catalog));
         if (index.column() == Note) // the note in full; nothing when there is none
             return noteText(a, m_journal.catalog);
+        if (index.column() == Account && a.account.isEmpty())
+            return QStringLiteral("Учётная запись не известна: текстового отчёта этой попытки нет "
+                                  "или он записан прежней версией программы тестирования.");
         return a.file();
     case CandidateNamesRole: {
         QStringList names;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CsvExport.h"
 #include "Grades.h"
 #include "Journal.h"
 #include "SortKeys.h"
@@ -12,7 +13,11 @@
 class JournalModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Fam, Name, Otch, Test, Date, Time, Duration, Questions, Right, Percent, Mark, Note, ColumnCount };
+    // The columns of the exports, but for the file.
+    enum Column { Fam = journal::FamColumn, Name, Otch, Account, Test, Date, Time, Duration, Questions, Right, Percent,
+                  Mark, Note, ColumnCount };
+    static_assert(int(Account) == journal::AccountColumn && int(Date) == journal::DateColumn
+                  && int(Note) == journal::NoteColumn && int(ColumnCount) == journal::FileColumn);
     enum Role {
         CandidateNamesRole = Qt::UserRole + 1, // the names of the tests that fit (QStringList)
         CandidateTestsRole,                    // their catalog indices (QVariantList)

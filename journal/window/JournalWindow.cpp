@@ -74,7 +74,7 @@ void readInBackground(QPromise<Loaded> &promise, JournalReader *reader, const So
     }
     Journal journal = reader->journal();
     SortKeys keys = sortKeys(journal);
-    promise.addResult(Loaded{std::move(journal), std::move(keys), reader->folders(), true});
+    promise.addResult(Loaded{std::move(journal), std::move(keys), reader->folders(), reader->foldersToPoll(), true});
 }
 
 QString shownPath(const QString &path)
@@ -216,7 +216,7 @@ QWidget *JournalWindow::buildJournalTab()
 
     EditSearch = new QLineEdit(page);
     EditSearch->setObjectName(QStringLiteral("EditSearch"));
-    EditSearch->setPlaceholderText(QStringLiteral("Поиск по фамилии, имени, отчеству"));
+    EditSearch->setPlaceholderText(QStringLiteral("Поиск по фамилии, имени, отчеству, учётной записи"));
     EditSearch->setClearButtonEnabled(true);
 
     Model = new JournalModel(this);
@@ -361,7 +361,7 @@ void JournalWindow::loadFinished()
         // What was read is shown at once, even when more changed meanwhile.
         Loaded loaded = future.result(); // copies share the lists: nothing big is copied
         if (loaded.changed)
-            showJournal(std::move(loaded.journal), std::move(loaded.keys), loaded.folders);
+            showJournal(std::move(loaded.journal), std::move(loaded.keys), loaded.folders, loaded.polled);
     }
     if (m_reloadPending || future.resultCount() == 0) {
         startReading(true); // the folders to read changed meanwhile
@@ -376,7 +376,8 @@ void JournalWindow::loadFinished()
     emit journalLoaded(); // the journal is as the folders are
 }
 
-void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders)
+void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders,
+                                const QStringList &polled)
 {
     applyChoices(journal, m_settings.choices());
     const QModelIndex current = TableJournal->currentIndex();
@@ -386,8 +387,10 @@ void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys
     showSkipped();
     InProgressTab->setFolders(read.resultFolders);
     ExportPlace::setReadFolders(read.resultFolders + read.testFolders);
-    m_watcher->setFolders(folders);
+    m_watcher->setFolders(folders, polled);
     fillTestFilter();
+    // Results of older runners name no account: their names keep the room.
+    TableJournal->setColumnHidden(JournalModel::Account, Model->journal().withAccount == 0);
     m_wantedWidths = wantedJournalWidths(TableJournal, *Model);
     fitJournalColumns(TableJournal, m_wantedWidths);
     const bool empty = Model->rowCount() == 0;
@@ -423,6 +426,8 @@ void JournalWindow::showDetail(const QModelIndex &current)
     LabelDetail->show();
     const Attempt &a = Model->attempt(Filter->mapToSource(current).row());
     QString text = QStringLiteral("%1 %2 %3").arg(a.fam, a.name, a.otch).simplified();
+    if (!a.account.isEmpty())
+        text += QStringLiteral(" (учётная запись %1)").arg(a.account);
     if (const QString test = current.siblingAtColumn(JournalModel::Test).data().toString(); !test.isEmpty())
         text += QStringLiteral(", тест «%1»").arg(test);
     const QString note = noteText(a, Model->journal().catalog);

@@ -107,6 +107,7 @@ private:
         journal::Journal journal;
         journal::SortKeys keys;
         QStringList folders; // every folder read, to be watched
+        QStringList polled;  // of them, those looked at by their time of change wherever they lie
         bool changed = false; // false: nothing shown changed, the journal shown stays
     };
     void startReading(bool whole);
@@ -118,7 +119,8 @@ private:
     void loadFinished();
     void showSkipped();
     void inProgressRefreshed();
-    void showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders);
+    void showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders,
+                     const QStringList &polled);
     void fillTestFilter();
     void showDetail(const QModelIndex &current);
     void fillRemoveMenu();

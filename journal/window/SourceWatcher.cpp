@@ -27,18 +27,18 @@ SourceWatcher::~SourceWatcher()
     m_scan.waitForFinished();
 }
 
-void SourceWatcher::setFolders(const QStringList &folders)
+void SourceWatcher::setFolders(const QStringList &folders, const QStringList &alwaysPolled)
 {
     const QStringList watched = m_watcher.directories();
     const QSet<QString> wanted(folders.cbegin(), folders.cend());
     for (const QString &folder : watched) {
-        if (!wanted.contains(folder))
+        if (!wanted.contains(folder) || alwaysPolled.contains(folder))
             m_watcher.removePath(folder);
     }
     QHash<QString, std::int64_t> polled;
     QStringList toWatch;
     for (const QString &folder : folders) {
-        if (pollEverywhere || journal::notificationMissesChanges(folder))
+        if (pollEverywhere || alwaysPolled.contains(folder) || journal::notificationMissesChanges(folder))
             polled.insert(folder, m_polled.value(folder, journal::folderChangeTime(folder)));
         else if (!watched.contains(folder))
             toWatch.append(folder);

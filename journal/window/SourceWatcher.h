@@ -26,7 +26,11 @@ public:
 
     // The folders just read, every folder beneath the ones named included,
     // and the folders named that are not there, watched for their coming.
-    void setFolders(const QStringList &folders);
+    // Those of `polled` are looked at by their time of change on a local
+    // disk too: a program folder, where the text reports lie beside
+    // everything else, is looked at every few seconds, so that no folder or
+    // file made there is a reading of the journal of its own.
+    void setFolders(const QStringList &folders, const QStringList &polled = {});
     QStringList watchedFolders() const { return m_watcher.directories(); }
     QStringList polledFolders() const { return m_polled.keys(); }
     Ticker *ticker() const { return m_ticker; }

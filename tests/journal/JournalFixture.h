@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 // One answer entry: the question shown, the variant chosen, counted right or not.
@@ -44,6 +45,38 @@ inline TRezult resultRecord(const QString &fam, const QList<Given> &answers,
     }
     r.Procent = answers.isEmpty() ? 0 : right * 100.0 / answers.size();
     return r;
+}
+
+// The runner's text report of the record, as its file holds it (Windows-1251,
+// CR LF after every line): written at `written`, the time of day in the
+// user's long format `timeFormat`, and ending with the account line when an
+// account is given (an older runner wrote none), then the lines of `after`.
+inline QByteArray textReport(const TRezult &r, const QDateTime &written, const QString &account = {},
+                             const QString &timeFormat = QStringLiteral("H:mm:ss"), const QStringList &after = {})
+{
+    QStringList lines{QStringLiteral("Дата тестирования: ") + written.date().toString(u"dd.MM.yyyy") + QLatin1Char(' ')
+                          + QLocale(QLocale::English).toString(written.time(), timeFormat),
+                      QStringLiteral("Тест прошел: %1, %2, %3").arg(r.Fam.text(), r.Name.text(), r.Otch.text()), QString(),
+                      QStringLiteral("--- Результаты тестирования ----")};
+    int right = 0;
+    for (int p = 1; p <= r.DanoOtvetov; ++p) {
+        const TOtvet &o = r.otvet(p);
+        lines << QStringLiteral("Номер вопроса = %1,  Ответ = %2,  Статус = %3")
+                     .arg(o.NomerVoprosa)
+                     .arg(o.Otvet)
+                     .arg(o.Verno ? QStringLiteral("ВЕРНО") : QStringLiteral("НЕВЕРНО"));
+        right += o.Verno ? 1 : 0;
+    }
+    lines << QStringLiteral("Оценка правильных ответов (%%) = ")
+                 + QString::number(100.0 * right / r.DanoOtvetov, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))
+                 + QStringLiteral(" %");
+    if (!account.isEmpty())
+        lines << QStringLiteral("Учётная запись: ") + account;
+    lines << after;
+    QByteArray bytes;
+    for (const QString &line : std::as_const(lines))
+        bytes += Cp1251::encode(line) + "\r\n";
+    return bytes;
 }
 
 // A test of `count` questions; question n is "Вопрос n" with variants "n.1".."n.4"

@@ -1,8 +1,8 @@
 #pragma once
 
 // A program folder for the journal's window: two tests that share their
-// first two questions, attempts at each and one that fits both, and two files
-// that are no results.
+// first two questions, attempts at each and one that fits both, two files
+// that are no results, and an Otchety folder (as installed) without reports.
 
 #include "JournalFixture.h"
 #include "JournalWindow.h"
@@ -25,6 +25,7 @@ inline TTest physics()
 inline void writeClassFolder(const QString &programDir)
 {
     const QDir dir(programDir);
+    dir.mkpath(QStringLiteral("Otchety"));
     writeRecord(dir.filePath("Tests/chem.tst"), chemistry());
     writeRecord(dir.filePath("Tests/phys.tst"), physics());
     writeRecord(dir.filePath("Rezult/Петров_10-00-00.tst"),

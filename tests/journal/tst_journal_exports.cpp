@@ -36,17 +36,20 @@ private:
 };
 
 // Three attempts at "Химия" (keys 1, 2, 3), one of them with names a CSV has
-// to quote, and one that fits no test and whose stored percentage was changed.
+// to quote, and one that fits no test and whose stored percentage was changed;
+// the text report of one names the account that ran it.
 void TestJournalExports::initTestCase()
 {
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
     QVERIFY(m_dir.isValid());
     const TTest chem = testRecord(QStringLiteral("Химия"), 3, {1, 2, 3});
     writeRecord(path("T/chem.tst"), chem);
-    writeRecord(path("R/p.tst"), resultRecord(QStringLiteral("Петров"), {{2, 2, true}, {1, 3, false}, {3, 3, true}},
-                                              QDateTime(QDate(2024, 3, 5), QTime(10, 15, 30)),
-                                              durationValue(0, 12, 5), QStringLiteral("Пётр"),
-                                              QStringLiteral("Петрович")));
+    const TRezult petrov = resultRecord(QStringLiteral("Петров"), {{2, 2, true}, {1, 3, false}, {3, 3, true}},
+                                        QDateTime(QDate(2024, 3, 5), QTime(10, 15, 30)), durationValue(0, 12, 5),
+                                        QStringLiteral("Пётр"), QStringLiteral("Петрович"));
+    writeRecord(path("R/p.tst"), petrov);
+    writeFile(path("Otchety/Rezult_Петров_Пётр_Петрович_10-15-31.txt"),
+              textReport(petrov, QDateTime(QDate(2024, 3, 5), QTime(10, 15, 31)), QStringLiteral("uchenik07")));
     writeRecord(path("R/k.tst"), resultRecord(QStringLiteral("О'Нил;Смит"), {{1, 1, true}},
                                               QDateTime(QDate(2024, 3, 4), QTime(8, 0, 1)),
                                               durationValue(1, 0, 0) + 1, QStringLiteral("\"Ася\""),
@@ -95,14 +98,14 @@ void TestJournalExports::csvWholeFile()
 {
     const QByteArray csv = journalCsv(m_journal, allAttempts(m_journal), Grades{});
     const QString expected =
-        QStringLiteral("Фамилия;Имя;Отчество;Тест;Дата;Время;Длительность;Вопросов;Верно;Процент;Оценка;"
-                       "Примечание;Файл\r\n")
-        + QStringLiteral("\"О'Нил;Смит\";\"\"\"Ася\"\"\";\"Ли\nМи\";Химия;04.03.2024;08:00:01;25:00:00;1;1;"
+        QStringLiteral("Фамилия;Имя;Отчество;Учётная запись;Тест;Дата;Время;Длительность;Вопросов;Верно;Процент;"
+                       "Оценка;Примечание;Файл\r\n")
+        + QStringLiteral("\"О'Нил;Смит\";\"\"\"Ася\"\"\";\"Ли\nМи\";;Химия;04.03.2024;08:00:01;25:00:00;1;1;"
                          "100,00;5;;%1\r\n")
               .arg(path("R/k.tst"))
-        + QStringLiteral("Петров;Пётр;Петрович;Химия;05.03.2024;10:15:30;0:12:05;3;2;66,67;3;;%1\r\n")
+        + QStringLiteral("Петров;Пётр;Петрович;uchenik07;Химия;05.03.2024;10:15:30;0:12:05;3;2;66,67;3;;%1\r\n")
               .arg(path("R/p.tst"))
-        + QStringLiteral("Яшин;Лев;Иванович;;05.03.2024;23:59:59;0:00:00;2;2;100,00;5;\"тест не найден; процент в "
+        + QStringLiteral("Яшин;Лев;Иванович;;;05.03.2024;23:59:59;0:00:00;2;2;100,00;5;\"тест не найден; процент в "
                          "файле (95,00) не совпадает с ответами: файл изменён вручную\";%1\r\n")
               .arg(path("R/y.tst"));
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
@@ -131,9 +134,10 @@ void TestJournalExports::csvFormulaNamesStayTextNumbersStayNumbers()
     j.attempts[0].fam = QStringLiteral("=1+1");
     j.attempts[0].name = QStringLiteral("+1");
     j.attempts[0].otch = QStringLiteral("@SUM(1)");
+    j.attempts[0].account = QStringLiteral("-cmd");
     const QStringList lines = QString::fromUtf8(journalCsv(j, {0}, Grades{}).mid(3)).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.value(1).section(QLatin1Char(';'), 0, 10),
-             QStringLiteral("'=1+1;'+1;'@SUM(1);Химия;04.03.2024;08:00:01;25:00:00;1;1;100,00;5"));
+    QCOMPARE(lines.value(1).section(QLatin1Char(';'), 0, 11),
+             QStringLiteral("'=1+1;'+1;'@SUM(1);'-cmd;Химия;04.03.2024;08:00:01;25:00:00;1;1;100,00;5"));
 }
 
 void TestJournalExports::xlsxCellsAndSheets()
@@ -147,7 +151,7 @@ void TestJournalExports::xlsxCellsAndSheets()
     QCOMPARE(book.sheetNames, (QStringList{"Попытки", "Вопросы Химия"}));
     const XlsxSheet attempts = book.sheet(1);
     QCOMPARE(attempts.frozenPane, QStringLiteral("frozen 1"));
-    QCOMPARE(attempts.autoFilter, QStringLiteral("A1:M4"));
+    QCOMPARE(attempts.autoFilter, QStringLiteral("A1:N4"));
     const QStringList header = journalHeader();
     for (int c = 0; c < header.size(); ++c) {
         const XlsxCell cell = attempts.cells.value(QChar('A' + c) + QStringLiteral("1"));
@@ -159,23 +163,26 @@ void TestJournalExports::xlsxCellsAndSheets()
     QCOMPARE(cell("A3").value, QStringLiteral("Петров"));
     QCOMPARE(cell("A3").type, QStringLiteral("s"));
     QVERIFY(!book.isBold(cell("A3").style));
-    QCOMPARE(cell("E3").type, QString()); // 05.03.2024: day 45356 since 30.12.1899
-    QCOMPARE(cell("E3").value.toDouble(), 45356.0);
-    QCOMPARE(book.numberFormat(cell("E3").style), QStringLiteral("dd.mm.yyyy"));
-    QCOMPARE(cell("F3").value.toDouble() * 86400, 10 * 3600 + 15 * 60 + 30.0);
-    QCOMPARE(book.numberFormat(cell("F3").style), QStringLiteral("hh:mm:ss"));
-    QVERIFY(qFuzzyCompare(cell("G3").value.toDouble() * 86400, 12 * 60 + 5.0));
-    QCOMPARE(book.numberFormat(cell("G3").style), QStringLiteral("[h]:mm:ss"));
-    QCOMPARE(cell("G2").value.toDouble() * 24, 25.0); // a day and an hour
-    for (const char *ref : {"H3", "I3", "J3", "K3"})
+    QCOMPARE(cell("D3").value, QStringLiteral("uchenik07")); // from the text report
+    QCOMPARE(cell("D3").type, QStringLiteral("s"));
+    QCOMPARE(cell("D2").value, QString()); // no report: no account
+    QCOMPARE(cell("F3").type, QString()); // 05.03.2024: day 45356 since 30.12.1899
+    QCOMPARE(cell("F3").value.toDouble(), 45356.0);
+    QCOMPARE(book.numberFormat(cell("F3").style), QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(cell("G3").value.toDouble() * 86400, 10 * 3600 + 15 * 60 + 30.0);
+    QCOMPARE(book.numberFormat(cell("G3").style), QStringLiteral("hh:mm:ss"));
+    QVERIFY(qFuzzyCompare(cell("H3").value.toDouble() * 86400, 12 * 60 + 5.0));
+    QCOMPARE(book.numberFormat(cell("H3").style), QStringLiteral("[h]:mm:ss"));
+    QCOMPARE(cell("H2").value.toDouble() * 24, 25.0); // a day and an hour
+    for (const char *ref : {"I3", "J3", "K3", "L3"})
         QCOMPARE(cell(ref).type, QString());
-    QCOMPARE(cell("H3").value, QStringLiteral("3"));
-    QCOMPARE(cell("I3").value, QStringLiteral("2"));
-    QCOMPARE(cell("J3").value.toDouble(), 200.0 / 3);
-    QCOMPARE(book.numberFormat(cell("J3").style), QStringLiteral("0.00"));
-    QCOMPARE(cell("K3").value, QStringLiteral("3"));
-    QCOMPARE(cell("D4").value, QString()); // Яшин: no test
-    QVERIFY(cell("L4").value.startsWith(QStringLiteral("тест не найден")));
+    QCOMPARE(cell("I3").value, QStringLiteral("3"));
+    QCOMPARE(cell("J3").value, QStringLiteral("2"));
+    QCOMPARE(cell("K3").value.toDouble(), 200.0 / 3);
+    QCOMPARE(book.numberFormat(cell("K3").style), QStringLiteral("0.00"));
+    QCOMPARE(cell("L3").value, QStringLiteral("3"));
+    QCOMPARE(cell("E4").value, QString()); // Яшин: no test
+    QVERIFY(cell("M4").value.startsWith(QStringLiteral("тест не найден")));
 
     const XlsxSheet questions = book.sheet(2);
     QCOMPARE(questions.frozenPane, QStringLiteral("frozen 1"));

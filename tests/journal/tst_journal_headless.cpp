@@ -140,7 +140,7 @@ void TestJournalHeadless::programFolderByDefault()
                                 path("out"));
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.errLines().value(0), QStringLiteral("Прочитано: 4 результата из 6 файлов, пропущено 2"));
-    QVERIFY(QString::fromUtf8(fileBytes(path("out/j.csv"))).contains(QStringLiteral("Зуев;Иван;Иванович;Химия;")));
+    QVERIFY(QString::fromUtf8(fileBytes(path("out/j.csv"))).contains(QStringLiteral("Зуев;Иван;Иванович;;Химия;")));
 }
 
 void TestJournalHeadless::gradesAndWorkbook()
@@ -150,7 +150,7 @@ void TestJournalHeadless::gradesAndWorkbook()
                             path("prog/Rezult")});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = QString::fromUtf8(fileBytes(path("out/j.csv"))).split(QStringLiteral("\r\n"));
-    QVERIFY(lines[1].startsWith(QStringLiteral("Петров;Пётр;Петрович;Химия;05.03.2024;10:00:00;0:09:00;3;2;66,67;5;")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("Петров;Пётр;Петрович;;Химия;05.03.2024;10:00:00;0:09:00;3;2;66,67;5;")));
     QVERIFY(lines[2].contains(QStringLiteral(";50,00;3;")));
     const QByteArray xlsx = fileBytes(path("out/j.xlsx"));
     QVERIFY(xlsx.startsWith("PK"));
@@ -288,7 +288,7 @@ void TestJournalHeadless::rememberedPickIsUsed()
                             path("prog/Rezult")});
     QCOMPARE(r.exitCode, 0);
     const QString csv = QString::fromUtf8(fileBytes(path("out/j.csv")));
-    QVERIFY(csv.contains(QStringLiteral("Иванов;Иван;Иванович;Физика;")));
+    QVERIFY(csv.contains(QStringLiteral("Иванов;Иван;Иванович;;Физика;")));
     QVERIFY(csv.contains(QStringLiteral(";тест выбран учителем из: Химия, Физика;")));
     QVERIFY(csv.contains(QStringLiteral(";66,67;5;"))); // the threshold set in the window
 }

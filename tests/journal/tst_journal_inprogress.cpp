@@ -50,6 +50,7 @@ TCheckpoint checkpointOf(const Kept &k)
     cp.TestFile.assign(QStringLiteral("chem.tst"));
     cp.NameTest.assign(QStringLiteral("Химия"));
     cp.Computer.assign(QStringLiteral("kab12-pc0") + QString::number(k.fam.size() % 10));
+    cp.Account.assign(QStringLiteral("uchenik") + QString::number(k.fam.size()));
     const QByteArray digest = checkpoint::testDigest(test);
     std::memcpy(cp.TestDigest, digest.constData(), CheckpointDigestSize);
     cp.Kol = 4;
@@ -226,7 +227,7 @@ void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
     const QString path = put(rezultDir(), {QStringLiteral("Белова"), 0, 125, false, QDateTime::currentDateTimeUtc()});
     QVERIFY(refreshed.wait(10000)); // told by the folder's watcher
     QTRY_COMPARE(rowsOf(w.InProgressTab->TableInProgress),
-             QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | идёт")});
+             QStringList{QStringLiteral("Белова Ольга Ивановна | uchenik6 | Химия | 3 из 4 | 7:55 | kab12-pc06 | идёт")});
     QCOMPARE(w.Tabs->tabText(w.Tabs->indexOf(w.InProgressTab)), QStringLiteral("Идут сейчас (1)"));
     QTRY_VERIFY(!w.isLoading());
     QCOMPARE(w.Model->rowCount(), 3); // never a finished attempt, never in marks or exports
@@ -245,7 +246,7 @@ void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
     emit w.InProgressTab->ticker()->timeout();
     QVERIFY(refreshed.wait(10000));
     QTRY_COMPARE(rowsOf(w.InProgressTab->TableInProgress),
-                 QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | брошена")});
+                 QStringList{QStringLiteral("Белова Ольга Ивановна | uchenik6 | Химия | 3 из 4 | 7:55 | kab12-pc06 | брошена")});
     setProgramDirForTests(QString());
 }
 
@@ -339,7 +340,7 @@ void TestJournalInProgress::panelListsOnlyFoldersThatChanged()
     panel.setFolders({rezult});
     QVERIFY(refreshed.wait(10000));
     QCOMPARE(rowsOf(panel.TableInProgress),
-             QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | идёт")});
+             QStringList{QStringLiteral("Белова Ольга Ивановна | uchenik6 | Химия | 3 из 4 | 7:55 | kab12-pc06 | идёт")});
     QVERIFY(tick()); // settles
     const int listed = panel.foldersListed();
     QVERIFY(listed >= 1);
@@ -350,7 +351,7 @@ void TestJournalInProgress::panelListsOnlyFoldersThatChanged()
     InProgressPanel::setNowForTests(Now.addSecs(61));
     QVERIFY(tick());
     QCOMPARE(rowsOf(panel.TableInProgress),
-             QStringList{QStringLiteral("Белова Ольга Ивановна | Химия | 3 из 4 | 7:55 | kab12-pc06 | прервана")});
+             QStringList{QStringLiteral("Белова Ольга Ивановна | uchenik6 | Химия | 3 из 4 | 7:55 | kab12-pc06 | прервана")});
     QCOMPARE(panel.foldersListed(), listed);
 
     // Another student begins: the folder changed and is listed.

@@ -231,7 +231,7 @@ void TestJournalIntegration::windowAndCommandLineAgree()
         const QStringList &csv = csvRows.at(i + 1);
         if (shown[JournalModel::Test] == QStringLiteral("неоднозначно"))
             shown[JournalModel::Test].clear(); // the window says it in the cell as well as in the note
-        QCOMPARE(shown, csv.mid(0, 12));
+        QCOMPARE(shown, csv.mid(0, JournalModel::ColumnCount));
         const QString &note = csv[JournalModel::Note];
         ambiguous += note.contains(QStringLiteral("неоднозначно: Химия, Физика"));
         notFound += note.contains(QStringLiteral("тест не найден"));

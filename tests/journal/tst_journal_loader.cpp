@@ -200,7 +200,8 @@ void TestJournalLoader::changedFolderReadAgainAlone()
     JournalReader reader;
     QVERIFY(reader.readAll({{path("R")}, {}}));
     QCOMPARE(surnamesOf(reader.journal()), (QStringList{"А", "Б"}));
-    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1")}));
+    // The folder above R is where its runner writes the text reports (no Otchety there).
+    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1"), m_dir->path()}));
 
     writeRecord(path("R/s1/c.tst"), result(QStringLiteral("В")));
     writeRecord(path("R/late.tst"), result(QStringLiteral("Г"))); // its folder is not said to have changed
@@ -214,7 +215,7 @@ void TestJournalLoader::changedFolderReadAgainAlone()
     QCOMPARE(surnamesOf(j), (QStringList{"А", "Г", "Д"}));
     QCOMPARE(j.filesLooked, 3);
     QCOMPARE(j.duplicates, 0);
-    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s2"), path("R/s2/deep")}));
+    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s2"), path("R/s2/deep"), m_dir->path()}));
 
     QVERIFY(QDir(path("R")).removeRecursively()); // the stick taken out
     reader.readAgain({path("R")});
@@ -275,7 +276,7 @@ void TestJournalLoader::readAgainReadsOnlyTheNewFiles()
     QCOMPARE(surnamesOf(j), (QStringList{"А", "В", "Д", "Н"}));
     QCOMPARE(j.skipped, QList<SkippedFile>{});
     QCOMPARE(j.filesLooked, 4);
-    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1"), path("R/s2")}));
+    QCOMPARE(reader.folders(), (QStringList{path("R"), path("R/s1"), path("R/s2"), m_dir->path()}));
 
     // Another file given the same name, as the runner writes (aside, then
     // renamed): another inode, read again.

@@ -87,7 +87,7 @@ void TestJournalPages::schoolJournalOnPaper()
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Landscape);
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const QStringList header = JournalDocuments::printedHeader();
+    const QStringList header = JournalDocuments::printedHeader(j);
     const QList<QStringList> rows = JournalDocuments::printedRows(j, allAttempts(j), Grades{});
     const qreal title = 300;
     const TablePages::Layout layout = TablePages::layOut(header, rows, QFont(QStringLiteral("DejaVu Sans"), 8),

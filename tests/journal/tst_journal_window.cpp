@@ -196,7 +196,7 @@ void TestJournalWindow::readsTheProgramFolder()
              QStringLiteral("текстовый файл, а не результат"));
     // Local folders are watched by notification: nothing is looked at on a timer.
     QVERIFY(!w->watcher()->ticker()->isActive());
-    QCOMPARE(w->watcher()->watchedFolders().size(), 2);
+    QCOMPARE(w->watcher()->watchedFolders().size(), 3); // Rezult, Tests and Otchety
     QVERIFY(w->watcher()->watchedFolders().contains(path("Rezult")));
 
     // While the folders are read the status bar shows how far it got.
@@ -541,7 +541,7 @@ void TestJournalWindow::watcherReadsTheFolderThatChanged()
     QVERIFY(w);
     SourceWatcher *watcher = w->watcher();
     QCOMPARE(watcher->ticker()->isActive(), polled);
-    QCOMPARE(watcher->polledFolders().size(), polled ? 2 : 0);
+    QCOMPARE(watcher->polledFolders().size(), polled ? 3 : 0);
     // Notified changes arrive by themselves; polled ones at the next tick.
     auto changes = [&] {
         if (polled)
@@ -839,6 +839,11 @@ void TestJournalWindow::unreadableFolderNamedWithItsReason_data()
         << "Rezult/9А" << false
         << QStringList{"table 3", "unreadable " + refused + ".",
                        "skipped %1 | папка не читается: нет прав на чтение папки"};
+    // The runner's text reports: only the accounts are missing.
+    QTest::newRow("the folder of the text reports")
+        << "Otchety" << false
+        << QStringList{"table 3", "unreadable " + refused + ".",
+                       "skipped %1 | папка не читается: нет прав на чтение папки"};
 }
 
 void TestJournalWindow::unreadableFolderNamedWithItsReason()
@@ -889,6 +894,8 @@ static void checkColumnsWhole(QTableView *view)
     const QFontMetrics header(view->horizontalHeader()->font());
     int total = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
         const QString title = model->headerData(c, Qt::Horizontal).toString();
         QVERIFY2(header.horizontalAdvance(title) + 8 <= view->columnWidth(c), qPrintable(title));
         total += view->columnWidth(c);
@@ -947,9 +954,10 @@ void TestJournalWindow::everyColumnWholeAtTheDefaultSize()
 }
 
 // Names and a test as long as the records hold (30 letters each, the widest
-// letters too): every column stays on screen at the default size, no scroll
-// bar across. The numbers, dates and times stay whole; the names and the
-// test may be cut with "…", and the line under the table holds them whole.
+// letters too), and login accounts as long as the system allows (32): every
+// column stays on screen at the default size, no scroll bar across. The
+// numbers, dates and times stay whole; the names, the account and the test
+// may be cut with "…", and the line under the table holds them whole.
 void TestJournalWindow::longestNamesLeaveEveryColumnOnScreen()
 {
     const auto thirty = [](const QString &stem) { return stem.repeated(30 / stem.size() + 1).left(30); };
@@ -958,11 +966,11 @@ void TestJournalWindow::longestNamesLeaveEveryColumnOnScreen()
     const TTest control = testRecord(testName, 4, {2, 3, 4, 1});
     writeRecord(path("Tests/control.tst"), control);
     const struct {
-        QString fam, name, otch;
+        QString fam, name, otch, account;
     } students[] = {
         {QStringLiteral("Щербатовская-Жуковская-Шишкина"), QStringLiteral("Александра-Мария-Вячеславовна"),
-         QStringLiteral("Константиновна-Христофоровна")},
-        {thirty(QStringLiteral("Щ")), thirty(QStringLiteral("Ж")), thirty(QStringLiteral("Ш"))},
+         QStringLiteral("Константиновна-Христофоровна"), QStringLiteral("shcherbatovskaya-zhukovskaya-shi")},
+        {thirty(QStringLiteral("Щ")), thirty(QStringLiteral("Ж")), thirty(QStringLiteral("Ш")), QStringLiteral("W").repeated(32)},
     };
     int n = 0;
     for (const auto &s : students) {
@@ -971,12 +979,15 @@ void TestJournalWindow::longestNamesLeaveEveryColumnOnScreen()
                                  QDateTime(QDate(2024, 3, 8), QTime(9, n)), durationValue(1, 2, 3), s.name, s.otch);
         r.Procent = 12; // changed by hand: a note too
         writeRecord(path(QStringLiteral("Rezult/long%1.tst").arg(++n)), r);
+        writeFile(path(QStringLiteral("Otchety/Rezult_long%1.txt").arg(n)),
+                  textReport(r, QDateTime(QDate(2024, 3, 8), QTime(9, n - 1, 1)), s.account));
     }
     const auto w = openWindow();
     QVERIFY(w);
     QCOMPARE(w->size(), QSize(1180, 680));
     QApplication::processEvents();
     QTableView *view = w->TableJournal;
+    QVERIFY(!view->isColumnHidden(JournalModel::Account));
 
     QVERIFY2(view->horizontalHeader()->length() <= view->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(view->horizontalHeader()->length()).arg(view->viewport()->width())));
@@ -984,6 +995,8 @@ void TestJournalWindow::longestNamesLeaveEveryColumnOnScreen()
     QVERIFY(!view->horizontalScrollBar()->isVisible());
     const QFontMetrics header(view->horizontalHeader()->font());
     for (int c = 0; c < JournalModel::ColumnCount; ++c) {
+        if (view->isColumnHidden(c))
+            continue;
         const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
         QVERIFY2(header.horizontalAdvance(title) + 8 <= view->columnWidth(c), qPrintable(title));
         if (c < JournalModel::Date || c > JournalModel::Mark)
@@ -1004,7 +1017,7 @@ void TestJournalWindow::longestNamesLeaveEveryColumnOnScreen()
         const int row = w->Filter->mapFromSource(w->Model->index(rowOf(*w, s.fam), 0)).row();
         view->setCurrentIndex(w->Filter->index(row, 0));
         const QString detail = w->LabelDetail->text();
-        for (const QString &whole : {s.fam, s.name, s.otch, testName})
+        for (const QString &whole : {s.fam, s.name, s.otch, s.account, testName})
             QVERIFY2(detail.contains(whole), qPrintable(whole + QStringLiteral(" not in: ") + detail));
     }
     view->setCurrentIndex(w->Filter->mapFromSource(w->Model->index(rowOf(*w, students[0].fam), 0)));
@@ -1016,9 +1029,9 @@ void TestJournalWindow::longestNamesLeaveEveryColumnOnScreen()
     QVERIFY(w->grab().save(shots + QStringLiteral("/journal-longest-names.png")));
 
     // A wider window gives the names their whole width back.
-    w->resize(2400, 680);
+    w->resize(2800, 680);
     QApplication::processEvents();
-    for (const int c : {int(JournalModel::Fam), int(JournalModel::Name), int(JournalModel::Otch)}) {
+    for (const int c : {int(JournalModel::Fam), int(JournalModel::Name), int(JournalModel::Otch), int(JournalModel::Account)}) {
         const QString longest = view->model()->index(rowOf(*w, students[1].fam), c).data().toString();
         QVERIFY2(view->fontMetrics().horizontalAdvance(longest) < view->columnWidth(c), qPrintable(longest));
     }
