@@ -11,7 +11,8 @@
 # new test with Kelmis that a student then takes but cannot read. It starts
 # every launcher's Exec line as a student, takes the data back to the rights
 # version 1.0-1 left and configures the package again (as the upgrade from it
-# does), keeps an administrator's dpkg-statoverride, removes and purges the
+# does), after which the unfinished attempt is continued and recorded, keeps
+# an administrator's dpkg-statoverride, removes and purges the
 # package, and checks after each that every result, report and test is still
 # there. The users, the groups and the data folder it made are removed at the
 # end.
@@ -153,14 +154,16 @@ refused() {
         fail "$user was allowed: $*"
     fi
 }
-# take USER TEST SURNAME NAME PATRONYMIC: the test taken through the runner's
+# take USER TEST [--continue] SURNAME NAME PATRONYMIC: the test taken through the runner's
 # windows; sets results and report to the files written, and checks the
 # record against the test's key and that the report names the account.
 take() {
     local user=$1 test=$2
     shift 2
+    local options=()
+    [ "$1" = --continue ] && { options=(--continue); shift; }
     local files
-    mapfile -t files < <(as "$user" "$work/lab_take_demo" --test "$test" "$PROGRAM_DIR" "$@")
+    mapfile -t files < <(as "$user" "$work/lab_take_demo" --test "$test" "${options[@]}" "$PROGRAM_DIR" "$@")
     [ ${#files[@]} -eq 2 ] || fail "$user's attempt at $test was not written: ${files[*]}"
     results=$(realpath "${files[0]}")
     report=$(realpath "${files[1]}")
@@ -311,6 +314,14 @@ check_rights
 refused "$STUDENT_B" cat "$DATA/Tests/Физика.tst"
 refused "$STUDENT_A" cat "$checkpoint"
 as "$TEACHER" cat "$fizika_result" | cmp - "$fizika_result" || fail "the teacher cannot read a result after the upgrade"
+
+step "the attempt interrupted before the upgrade is continued after it"
+take "$STUDENT_A" Demo.tst --continue Петров Пётр Петрович
+iconv -f CP1251 -t UTF-8 "$report" | grep -q "^Попытка продолжена после перерыва" ||
+    fail "the report does not say the attempt was continued"
+[ ! -e "$checkpoint" ] || fail "the continued attempt's checkpoint is still there"
+sums=$(sha256sum "$a_result" "$a_report" "$fizika_result" "$results" "$DATA/Tests/Физика.tst")
+check_rights
 
 step "an administrator's dpkg-statoverride is kept"
 dpkg-statoverride --update --add "$TEACHER" "$GROUP" 2755 "$DATA/Tests"

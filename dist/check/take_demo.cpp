@@ -6,12 +6,15 @@
 // answered through the programs' seams, so it needs no display
 // (QT_QPA_PLATFORM=offscreen).
 //
-//   lab_take_demo [--test NAME] [--leave-after N] <program folder> <surname> <name> <patronymic>
+//   lab_take_demo [--test NAME] [--leave-after N] [--continue] <program folder>
+//                 <surname> <name> <patronymic>
 //
 // --test names the test file in Tests/ (Demo.tst by default). Prints the
 // results file's and the text report's paths and exits 0, or prints every box
 // shown and exits 1. With --leave-after it answers N positions and ends its
-// own process with the attempt running, as a window killed mid-test does.
+// own process with the attempt running, as a window killed mid-test does;
+// with --continue it answers Yes when asked to continue such an attempt and
+// answers from the position it stood at.
 
 #include "DriverChoice.h"
 #include "FileDialog.h"
@@ -29,6 +32,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
 
 int main(int argc, char **argv)
@@ -38,8 +42,13 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QString testName = QStringLiteral("Demo.tst");
     int leaveAfter = 0;
+    bool continuing = false;
     while (args.size() > 4 && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
+        if (option == QLatin1String("--continue")) {
+            continuing = true;
+            continue;
+        }
         const QString value = args.takeFirst();
         if (option == QLatin1String("--test"))
             testName = value;
@@ -49,8 +58,8 @@ int main(int argc, char **argv)
             args.clear();
     }
     if (args.size() != 4) {
-        out << "usage: lab_take_demo [--test NAME] [--leave-after N] <program folder> <surname> <name> "
-               "<patronymic>\n";
+        out << "usage: lab_take_demo [--test NAME] [--leave-after N] [--continue] <program folder> "
+               "<surname> <name> <patronymic>\n";
         return 2;
     }
     setProgramDirForTests(args.at(0));
@@ -75,7 +84,7 @@ int main(int argc, char **argv)
             return;
         Attempt &attempt = testing->attempt();
         const int kol = attempt.test().Kol;
-        for (int p = 1; p <= kol; ++p) {
+        for (int p = std::max(1, attempt.Tek); p <= kol; ++p) {
             testing->RadioButtonVar[driverChoice(p) - 1]->click();
             if (p < kol)
                 testing->SpeedButtonNext->click();
@@ -97,6 +106,8 @@ int main(int argc, char **argv)
         });
         testing->SpeedButtonEndTest->click();
     });
+    if (continuing)
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     registration.ButtonNext->click();
 
     const QStringList shown = MessageBox::takeShownTexts();
