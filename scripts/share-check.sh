@@ -14,6 +14,9 @@
 #
 #   scripts/share-check.sh [PROBE]     (default build-test/tests/shared/lab_write_probe)
 #
+# PROBE's build folder must also hold program/ (its zorvat-popytka and demo);
+# the check builds lab_take_demo and lab_check_record there.
+#
 # Needs root (tmpfs, FUSE, the servers). Exits 0 when every round holds.
 set -euo pipefail
 
@@ -25,6 +28,10 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 2
 fi
 [ -x "$PROBE" ] || { echo "share-check: no write probe at $PROBE" >&2; exit 2; }
+# The probe's build also gives the programs and the package check's driver,
+# which take a test on the share through the real attempt's program.
+RIGHTS_BUILD="$(realpath "$(dirname "$PROBE")/../..")"
+cmake --build "$RIGHTS_BUILD" --target lab_take_demo lab_check_record -j"$(nproc)" >/dev/null
 
 install_missing() {
     local missing=() pkg
