@@ -1,9 +1,10 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs
-# when any of them is missing (with sudo when not root).
+# when any of them is missing (with sudo when not root). acl (setfacl,
+# getfacl) is what the package's rights are made and checked with.
 
 LAB_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
               qt6-charts-dev libxlsxwriter-dev unzip librsvg2-bin
-              libjpeg62-turbo fonts-dejavu-core fonts-liberation2)
+              libjpeg62-turbo fonts-dejavu-core fonts-liberation2 acl)
 
 lab_install_packages() {
     local missing=()

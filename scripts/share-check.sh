@@ -7,10 +7,15 @@
 # writers killed as they take the name, the server stopped and restarted while
 # writers are in the middle of their writes, and a full disk on the server.
 # Every file left is compared byte for byte with what its writer meant (see
-# share/writers.py). The servers listen on ports found free. Every server and
-# mount is stopped on every way out.
+# share/writers.py). Before them, the rights of an installed lab on the share
+# mounted for the whole computer, and on a student's own mount, with users and
+# groups of the check's own (see share/rights.sh). The servers listen on ports
+# found free. Every server, mount, user and group is removed on every way out.
 #
 #   scripts/share-check.sh [PROBE]     (default build-test/tests/shared/lab_write_probe)
+#
+# PROBE's build folder must also hold program/ (its zorvat-popytka and demo);
+# the check builds lab_take_demo and lab_check_record there.
 #
 # Needs root (tmpfs, FUSE, the servers). Exits 0 when every round holds.
 set -euo pipefail
@@ -23,10 +28,15 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 2
 fi
 [ -x "$PROBE" ] || { echo "share-check: no write probe at $PROBE" >&2; exit 2; }
+# The probe's build also gives the programs and the package check's driver,
+# which take a test on the share through the real attempt's program.
+RIGHTS_BUILD="$(realpath "$(dirname "$PROBE")/../..")"
+cmake --build "$RIGHTS_BUILD" --target lab_take_demo lab_check_record -j"$(nproc)" >/dev/null
 
 install_missing() {
     local missing=() pkg
-    for pkg in samba smbnetfs sshfs openssh-server openssh-client strace python3 fuse3 procps iproute2; do
+    for pkg in samba smbnetfs sshfs openssh-server openssh-client strace python3 fuse3 procps iproute2 \
+               util-linux passwd; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
             || missing+=("$pkg")
     done
@@ -39,6 +49,7 @@ install_missing() {
     fi
 }
 install_missing
+source "$HERE/share/rights.sh"
 
 T="$(mktemp -d /tmp/lab-share.XXXXXX)"
 MOUNTS=()
@@ -65,6 +76,7 @@ cleanup() {
     stop_tree "$SSHD_PID"
     umount -l "$T/srv/full" 2>/dev/null
     umount -l "$T/srv" 2>/dev/null
+    rights_cleanup
     rm -rf "$T"
 }
 trap cleanup EXIT
@@ -150,6 +162,8 @@ seen() {
 
 FAILED=0
 ROUND=0
+RIGHTS=passed
+rights_round || RIGHTS=FAILED
 # round CLIENT TITLE [--full] [writers.py options]: a fresh folder, the writers,
 # the checks; fails when a check fails.
 round() {
@@ -212,8 +226,8 @@ for client in smb ssh; do
     round_server_away "$client"
 done
 
-if [ "$FAILED" -ne 0 ]; then
-    echo "share-check: $FAILED of $ROUND rounds failed"
+if [ "$FAILED" -ne 0 ] || [ "$RIGHTS" != passed ]; then
+    echo "share-check: the rights $RIGHTS; $FAILED of $ROUND rounds failed"
     exit 1
 fi
-echo "share-check: all $ROUND rounds passed"
+echo "share-check: the rights and all $ROUND rounds passed"

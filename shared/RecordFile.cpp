@@ -8,9 +8,9 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,13 +133,6 @@ void readWhole(const QString &path, void *record, std::size_t size)
     }
 }
 
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // Makes the folder's new entry as durable as the file's bytes. A file system
 // that cannot sync a folder says so with EINVAL; that is no failure.
 void syncFolder(const QString &folder, const QString &path)
@@ -160,15 +153,28 @@ void reachStep(WriteStep step)
         stepHook(step);
 }
 
+// Small Latin letters and digits drawn at random.
+QString randomLetters(int count)
+{
+    static const char letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QString random;
+    for (int i = 0; i < count; ++i)
+        random += QLatin1Char(letters[QRandomGenerator::system()->bounded(36)]);
+    return random;
+}
+
 // The bytes in a temporary file beside the target, on disk and closed; the
 // file is removed again unless it was given its name.
 class TempFile {
 public:
-    // A short hidden name, so that it fits wherever the target fits.
-    TempFile(const QString &target, bool replacing)
+    // A new file is created as an open() with 0666 would create it, so it gets
+    // what the folder gives new files: the umask, or the folder's default ACL
+    // (a default ACL that keeps a test from students holds for a new test
+    // too). A file replacing another starts private and takes the old
+    // file's mode in finish().
+    TempFile(const QString &target, bool replacing, mode_t createMode = 0666)
         : m_target(target), m_folder(QFileInfo(target).absolutePath()),
-          m_path(native(m_folder + QStringLiteral("/.lab-XXXXXX"))),
-          m_file(::mkostemp(m_path.data(), O_CLOEXEC))
+          m_file(create(createMode))
     {
         if (m_file.get() < 0) {
             const int err = errno;
@@ -196,10 +202,10 @@ public:
     const QString &folder() const { return m_folder; }
 
     // Every byte written, synced and closed, or a FileError naming the target.
-    void write(QByteArrayView bytes, mode_t mode)
+    void write(QByteArrayView bytes)
     {
         append(bytes);
-        finish(mode);
+        finish();
     }
 
     // Every byte written, or a FileError naming the target.
@@ -218,10 +224,11 @@ public:
         }
     }
 
-    // What was appended synced and closed, or a FileError naming the target.
-    void finish(mode_t mode)
+    // What was appended synced and closed, or a FileError naming the target;
+    // with a mode, the file takes it first.
+    void finish(std::optional<mode_t> mode = std::nullopt)
     {
-        if (::fchmod(m_file.get(), mode) != 0 || ::fsync(m_file.get()) != 0)
+        if ((mode && ::fchmod(m_file.get(), *mode) != 0) || ::fsync(m_file.get()) != 0)
             fail(errno);
         if (const int err = m_file.close())
             fail(err);
@@ -234,6 +241,21 @@ public:
     [[noreturn]] void fail(int err) const { throw FileError::fromErrno(err, m_target); }
 
 private:
+    // ".lab-" and six random small letters or digits, a name no other file has;
+    // -1 with errno set when the folder refuses it.
+    int create(mode_t mode)
+    {
+        constexpr int Tries = 100;
+        for (int i = 0; i < Tries; ++i) {
+            m_path = native(m_folder + QStringLiteral("/.lab-") + randomLetters(6));
+            const int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+        }
+        errno = EEXIST;
+        return -1;
+    }
+
     QString m_target;
     QString m_folder;
     QByteArray m_path;
@@ -305,10 +327,7 @@ Placed placeWithoutReplacing(TempFile &temp, const QString &name)
 QString ownName(const QString &path)
 {
     static const QString host = safeFileNamePart(QSysInfo::machineHostName()).left(15);
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QString random;
-    for (int i = 0; i < 6; ++i)
-        random += QLatin1Char(digits[QRandomGenerator::system()->bounded(36)]);
+    const QString random = randomLetters(6);
 
     const QFileInfo info(path);
     const QString file = info.fileName();
@@ -436,9 +455,12 @@ void replaceFileWith(const QString &chosen, const std::function<void(const ByteS
     struct stat st {};
     const bool exists = ::stat(native(path).constData(), &st) == 0;
 
-    TempFile temp(path, true);
+    TempFile temp(path, true, exists ? 0600 : 0666);
     produce([&](QByteArrayView piece) { temp.append(piece); });
-    temp.finish(exists ? (st.st_mode & 07777) : newFileMode());
+    if (exists)
+        temp.finish(st.st_mode & 07777);
+    else
+        temp.finish();
     if (::rename(temp.path().constData(), native(path).constData()) != 0) {
         const int err = errno;
         // A folder with the sticky bit lets a user create files but not
@@ -458,7 +480,7 @@ QString writeNewFile(const QString &path, const QByteArray &bytes)
     checkFolder(path);
     TempFile temp(path, false);
     reachStep(WriteStep::Created);
-    temp.write(bytes, newFileMode());
+    temp.write(bytes);
     reachStep(WriteStep::Written);
     // A class ending at the time limit writes many files of one name at once.
     constexpr int MaxNumber = 100000;
@@ -485,7 +507,7 @@ bool createFileAs(const QString &path, const QByteArray &bytes)
     checkFolder(path);
     TempFile temp(path, false);
     reachStep(WriteStep::Created);
-    temp.write(bytes, newFileMode());
+    temp.write(bytes);
     reachStep(WriteStep::Written);
     bool placed = false;
     switch (placeWithoutReplacing(temp, path)) {

@@ -1,15 +1,22 @@
-// Takes the demo test once, through the runner's own windows, against an
-// installed program folder, as the user who runs it: registration, the draw,
-// an answer at every position, ending the test and the report, which writes
-// the results file and the text report. The package check runs it as
-// students. Boxes and the file dialog are answered through the programs'
-// seams, so it needs no display (QT_QPA_PLATFORM=offscreen).
+// Takes a test once, through the runner's own windows, against an installed
+// program folder, as the user who runs it: registration, the draw, an answer
+// at every position (the variant driverChoice gives), ending the test and the
+// report; the attempt's keeper writes the results file and the text report.
+// The package check runs it as students. Boxes and the file dialog are
+// answered through the programs' seams, so it needs no display
+// (QT_QPA_PLATFORM=offscreen).
 //
-//   lab_take_demo <program folder> <surname> <name> <patronymic>
+//   lab_take_demo [--test NAME] [--leave-after N] [--continue] <program folder>
+//                 <surname> <name> <patronymic>
 //
-// Prints the results file's and the text report's paths and exits 0, or
-// prints every box shown and exits 1.
+// --test names the test file in Tests/ (Demo.tst by default). Prints the
+// results file's and the text report's paths and exits 0, or prints every box
+// shown and exits 1. With --leave-after it answers N positions and ends its
+// own process with the attempt running, as a window killed mid-test does;
+// with --continue it answers Yes when asked to continue such an attempt and
+// answers from the position it stood at.
 
+#include "DriverChoice.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "Otchet.h"
@@ -25,26 +32,47 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
-    if (args.size() != 5) {
-        out << "usage: lab_take_demo <program folder> <surname> <name> <patronymic>\n";
+    QString testName = QStringLiteral("Demo.tst");
+    int leaveAfter = 0;
+    bool continuing = false;
+    while (args.size() > 4 && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--continue")) {
+            continuing = true;
+            continue;
+        }
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--test"))
+            testName = value;
+        else if (option == QLatin1String("--leave-after") && value.toInt() > 0)
+            leaveAfter = value.toInt();
+        else
+            args.clear();
+    }
+    if (args.size() != 4) {
+        out << "usage: lab_take_demo [--test NAME] [--leave-after N] [--continue] <program folder> "
+               "<surname> <name> <patronymic>\n";
         return 2;
     }
-    setProgramDirForTests(args.at(1));
+    setProgramDirForTests(args.at(0));
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     Ticker::setManualForTests(true);
 
     TFormVxod registration;
     registration.show();
-    registration.EditFam->setText(args.at(2));
-    registration.EditName->setText(args.at(3));
-    registration.EditOtch->setText(args.at(4));
-    FileDialog::setNextFileName(testsDir() + QStringLiteral("/Demo.tst"));
+    registration.EditFam->setText(args.at(1));
+    registration.EditName->setText(args.at(2));
+    registration.EditOtch->setText(args.at(3));
+    FileDialog::setNextFileName(testsDir() + QLatin1Char('/') + testName);
 
     QString resultsPath, reportPath;
     int answered = 0;
@@ -56,10 +84,16 @@ int main(int argc, char **argv)
             return;
         Attempt &attempt = testing->attempt();
         const int kol = attempt.test().Kol;
-        for (int p = 1; p <= kol; ++p) {
-            testing->RadioButtonVar[(p - 1) % 4]->click();
+        for (int p = std::max(1, attempt.Tek); p <= kol; ++p) {
+            testing->RadioButtonVar[driverChoice(p) - 1]->click();
             if (p < kol)
                 testing->SpeedButtonNext->click();
+            if (p == leaveAfter) {
+                // The keeper has each answer once the move returns.
+                out << "left at position " << attempt.DanoOtvetov << '\n';
+                out.flush();
+                std::_Exit(attempt.DanoOtvetov == leaveAfter + 1 ? 0 : 1);
+            }
         }
         answered = attempt.DanoOtvetov;
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
@@ -72,6 +106,8 @@ int main(int argc, char **argv)
         });
         testing->SpeedButtonEndTest->click();
     });
+    if (continuing)
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     registration.ButtonNext->click();
 
     const QStringList shown = MessageBox::takeShownTexts();

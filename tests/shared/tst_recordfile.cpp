@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <csignal>
 #include <optional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +60,21 @@ void countOpenTempFiles(WriteStep step)
             ++openTempFiles;
 }
 
+// The system's binary form of a POSIX ACL (as setfacl writes it): a version,
+// then entries of a tag, the rights and an id, sorted by tag.
+QByteArray posixAcl(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+    QByteArray acl;
+    const auto put = [&](auto value) { acl.append(reinterpret_cast<const char *>(&value), sizeof value); };
+    put(std::uint32_t(2));
+    for (const auto &[tag, perm, id] : entries) {
+        put(std::uint16_t(tag));
+        put(std::uint16_t(perm));
+        put(std::uint32_t(id));
+    }
+    return acl;
+}
+
 } // namespace
 
 class TestRecordFile : public QObject {
@@ -94,6 +111,8 @@ private slots:
     void fileSizeLimitKillsNoProgram_data();
     void fileSizeLimitKillsNoProgram();
     void replacedFileKeepsItsPermissions();
+    void newFileTakesTheFolderDefaultAcl_data();
+    void newFileTakesTheFolderDefaultAcl();
     void savingThroughALink_data();
     void savingThroughALink();
 
@@ -771,6 +790,60 @@ void TestRecordFile::replacedFileKeepsItsPermissions()
     ::umask(mask);
     QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0644));
+}
+
+// A folder of tests with a default ACL (the package gives Tests/ one) gives a
+// new test its rights: the teachers' group reads and writes it, the exam group
+// reads it, others nothing, whatever the teacher's umask. A test saved over
+// keeps its own mode and the folder's entries.
+void TestRecordFile::newFileTakesTheFolderDefaultAcl_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a new test") << "writeTest";
+    QTest::newRow("a test saved over") << "writeTest again";
+    QTest::newRow("a new results file") << "writeNewFile";
+    QTest::newRow("a file under its own name") << "createFileAs";
+}
+
+void TestRecordFile::newFileTakesTheFolderDefaultAcl()
+{
+    QFETCH(QString, how);
+    constexpr std::uint32_t Undefined = 0xffffffffu, ExamGroup = 54321;
+    enum : std::uint32_t { UserObj = 1, GroupObj = 4, Group = 8, Mask = 0x10, Other = 0x20 };
+    const QByteArray defaults = posixAcl({{UserObj, 7, Undefined}, {GroupObj, 7, Undefined},
+                                          {Group, 5, ExamGroup}, {Mask, 7, Undefined},
+                                          {Other, 0, Undefined}});
+    QVERIFY(QDir(m_dir.path()).mkpath("Tests"));
+    const QByteArray folder = QFile::encodeName(path("Tests"));
+    QVERIFY2(::setxattr(folder.constData(), "system.posix_acl_default", defaults.constData(),
+                        std::size_t(defaults.size()), 0) == 0,
+             "the temporary folder's file system keeps no POSIX ACLs");
+
+    const mode_t mask = ::umask(022);
+    QString file = path("Tests/Физика.tst");
+    if (how.startsWith("writeTest")) {
+        writeTest(file, busyTest(5, 3));
+        if (how == "writeTest again")
+            writeTest(file, markedTest(4));
+    } else if (how == "writeNewFile") {
+        file = writeNewFile(file, "x");
+    } else {
+        QVERIFY(createFileAs(file, "x"));
+    }
+    ::umask(mask);
+
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0660));
+    // The exam group's entry is there, limited to reading by the mask (rw).
+    char acl[256];
+    const ssize_t size = ::getxattr(QFile::encodeName(file).constData(), "system.posix_acl_access",
+                                    acl, sizeof acl);
+    QVERIFY(size > 0);
+    QCOMPARE(QByteArray(acl, int(size)),
+             posixAcl({{UserObj, 6, Undefined}, {GroupObj, 7, Undefined}, {Group, 5, ExamGroup},
+                       {Mask, 6, Undefined}, {Other, 0, Undefined}}));
+    QCOMPARE(everyEntry(path("Tests")), QStringList{QFileInfo(file).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)
