@@ -46,8 +46,11 @@ public:
         if (!m_failure.isEmpty())
             return std::nullopt;
         const QByteArray bytes = exam::frame(exam::encode(request));
-        if (!exam::writeAll(m_socket, bytes))
+        if (!exam::writeAll(m_socket, bytes)) {
+            if (errno == EPIPE || errno == ECONNRESET)
+                return broken(QStringLiteral("программа завершилась"));
             return broken(QStringLiteral("запрос не передан: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        }
         const int waitMs = std::holds_alternative<exam::End>(request) ? 120000 : 30000;
         QByteArray body;
         for (;;) {

@@ -243,6 +243,11 @@ refused "$TEACHER" rm -f "$a_result"
 as "$TEACHER" Itogi --csv "$work/home-$TEACHER/journal.csv" 2>"$work/itogi.txt" || fail "Itogi --csv failed"
 grep -q "Прочитано: 2 результата из 2 файлов, пропущено 0" "$work/itogi.txt" ||
     fail "Itogi as teacher: $(cat "$work/itogi.txt")"
+# Each attempt with the account that took it, read from the text reports.
+for student in "$STUDENT_A" "$STUDENT_B"; do
+    grep -q "$student" "$work/home-$TEACHER/journal.csv" ||
+        fail "Itogi's journal does not show the account $student"
+done
 as "$TEACHER" cp "$DATA/Tests/Demo.tst" "$DATA/Tests/Copy.tst" || fail "the teacher cannot add a test"
 as "$TEACHER" Kelmis --convert "$DATA/Tests/Demo.tst" "$work/home-$TEACHER/demo.gift" 2>/dev/null ||
     fail "Kelmis --convert failed"

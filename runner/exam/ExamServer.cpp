@@ -102,22 +102,23 @@ exam::Reply ExamServer::begin(const exam::Begin &m)
 
     m_student = m;
     m_testPath = m_folders.tests + QLatin1Char('/') + m.testFile;
-    const QFileInfo file(m_testPath);
-    if (file.isSymLink()) {
+    // Opened once here to tell a link and a refused file by name; a test
+    // that is missing or is no test is told by the reading that follows.
+    const int fd = ::open(QFile::encodeName(m_testPath).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int openError = fd < 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (openError == ELOOP) {
         return exam::Refused{QStringLiteral("Тест «%1» нельзя пройти: это ссылка на другой файл, "
                                             "а не файл теста. Сообщите учителю.")
                                  .arg(m.testFile)};
     }
-    if (file.exists()) {
-        const int fd = ::open(QFile::encodeName(m_testPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-            return exam::Refused{
-                QStringLiteral("Тест «%1» не удаётся открыть: у программы тестирования нет прав "
-                               "на чтение этого файла. Сообщите учителю.")
-                    .arg(m.testFile)};
-        }
-        if (fd >= 0)
-            ::close(fd);
+    if (openError == EACCES || openError == EPERM) {
+        return exam::Refused{
+            QStringLiteral("Тест «%1» не удаётся открыть: у программы тестирования нет прав "
+                           "на чтение этого файла. Сообщите учителю.")
+                .arg(m.testFile)};
     }
     m_attempt = std::make_unique<Attempt>(*m_display, m_options.seed.value_or(entropySeed()));
     if (const auto error = m_attempt->loadTest(m_testPath)) {
