@@ -7,7 +7,7 @@
 #include "Report.h"
 #include "ReportFiles.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
