@@ -1,0 +1,226 @@
+// What the start-up benchmark measures inside a program on its X display:
+//
+//   bench_startup_inside attempt DIR
+//       An 80-question attempt with a 4000 x 3000 JPEG photo in every question,
+//       in the runner's own windows (registration, then testing): moves through
+//       every question and enlarges three pictures, waiting each time until the
+//       sharp picture is on screen. Prints the process's peak resident memory.
+//   bench_startup_inside enlarge DIR RUNS
+//       A 24-megapixel progressive JPEG enlarged on the lab screen, interleaved
+//       with `djpeg -scale 1/8` of the same file: prints each run's times.
+//
+// DIR is a folder of the benchmark's own; the photos are written into it once.
+
+#include "BenchPhoto.h"
+#include "EnlargedPicture.h"
+#include "FreedMemory.h"
+#include "AppIcon.h"
+#include "Look.h"
+#include "MessageBox.h"
+#include "ProgramDir.h"
+#include "QuestionPicture.h"
+#include "RecordFile.h"
+#include "Records.h"
+#include "RegimTesta.h"
+#include "Registraciy.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QWindow>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+[[noreturn]] void fail(const char *why)
+{
+    std::fprintf(stderr, "bench_startup_inside: %s\n", why);
+    std::exit(2);
+}
+
+// Runs the event loop until done() holds.
+template <typename Done>
+void waitUntil(Done &&done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // What is still queued (the paint of what just changed) is done too.
+    QCoreApplication::processEvents();
+}
+
+bool exposed(const QWidget *window)
+{
+    return window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).simplified().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+constexpr int Questions = MaxQuestions;
+
+// The test and its 80 photos: one photo under eighty names, each decoded on
+// its own as the attempt reaches it.
+QString writeAttemptFolder(const QString &dir)
+{
+    QDir(dir).mkpath(QStringLiteral("Tests"));
+    QDir(dir).mkpath(QStringLiteral("Picture"));
+    QDir(dir + QStringLiteral("/Rezult")).removeRecursively();
+    QDir(dir).mkpath(QStringLiteral("Rezult"));
+    TTest test = zeroRecord<TTest>();
+    test.Kol = Questions;
+    test.VsegoVopros = Questions;
+    test.KolMin = 90;
+    test.NameTest.assign(QStringLiteral("Фотографии"));
+    for (int n = 1; n <= Questions; ++n) {
+        const QString name = QStringLiteral("photo-%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
+        const QString path = dir + QStringLiteral("/Picture/") + name;
+        if (!QFileInfo::exists(path)) {
+            if (n == 1)
+                writePhoto(path, QSize(4000, 3000), false);
+            else if (!QFile::copy(dir + QStringLiteral("/Picture/photo-01.jpg"), path))
+                fail("cannot copy a photo");
+        }
+        TVopros &q = test.vopros(n);
+        q.Vopros.assign(name);
+        for (int k = 1; k <= VariantCount; ++k)
+            q.variant(k).assign(QStringLiteral("Ответ %1").arg(k));
+        q.PravOtvet = 1 + n % VariantCount;
+    }
+    const QString testPath = dir + QStringLiteral("/Tests/photos.tst");
+    writeTest(testPath, test);
+    return testPath;
+}
+
+int attempt(const QString &dir)
+{
+    const QString testPath = writeAttemptFolder(dir);
+    // As the runner's main does.
+    returnBigBlocksWhenFreed();
+    int argc = 1;
+    char name[] = "Zorvat";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    Look::setUpApplication(app);
+    AppIcon::setForApplication(AppIcon::Program::Runner);
+    setProgramDirForTests(dir);
+    MessageBox::setTestMode(true);
+
+    TFormVxod registration;
+    registration.show();
+    waitUntil([&] { return exposed(&registration); });
+    auto *testing = new TFormRegimTesta({testPath, QStringLiteral("Иванов"), QStringLiteral("Иван"),
+                                         QStringLiteral("Иванович")},
+                                        &registration);
+    testing->open();
+    waitUntil([&] { return exposed(testing); });
+    if (testing->attempt().test().Kol != Questions)
+        fail("the attempt did not start");
+    const int enlargeAt[] = {5, 40, 75};
+    for (int n = 1; n <= Questions; ++n) {
+        if (std::find(std::begin(enlargeAt), std::end(enlargeAt), n) != std::end(enlargeAt)) {
+            testing->ImageVoprosClick();
+            QPointer<EnlargedPicture> enlarged = testing->FormPicture;
+            if (!enlarged)
+                fail("the picture was not enlarged");
+            waitUntil([&] { return enlarged->isDecoded() && exposed(enlarged); });
+            enlarged->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        if (n < Questions) {
+            testing->SpeedButtonNextClick();
+            QCoreApplication::processEvents();
+        }
+    }
+    if (!MessageBox::takeShown().isEmpty())
+        fail("the attempt showed a message");
+    std::printf("peak-kb %lld\n", statusKb("VmHWM:"));
+    return 0;
+}
+
+double runDjpeg(const QString &photo)
+{
+    const QByteArray file = QFile::encodeName(photo);
+    const char *argv[] = {"djpeg", "-scale", "1/8", "-outfile", "/dev/null", file.constData(), nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
+        fail("cannot run djpeg (Debian package libjpeg-turbo-progs)");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = millisecondsSince(timer);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("djpeg failed");
+    return ms;
+}
+
+int enlarge(const QString &dir, int runs)
+{
+    const QString photo = dir + QStringLiteral("/progressive-6000x4000.jpg");
+    QDir().mkpath(dir);
+    if (!QFileInfo::exists(photo))
+        writePhoto(photo, QSize(6000, 4000), true);
+    returnBigBlocksWhenFreed();
+    int argc = 1;
+    char name[] = "Zorvat";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    MessageBox::setTestMode(true);
+
+    // The testing window's size, with the question's picture as the runner has it.
+    QWidget owner;
+    owner.resize(1019, 459);
+    owner.show();
+    waitUntil([&] { return exposed(&owner); });
+    QString why;
+    const QImage preview = loadQuestionPicture(photo, &why);
+    if (preview.isNull())
+        fail("cannot decode the photo");
+
+    // One of each before the runs, to have the file and the code in memory.
+    for (int run = -1; run < runs; ++run) {
+        const double djpeg = runDjpeg(photo);
+        QElapsedTimer timer;
+        timer.start();
+        QPointer<EnlargedPicture> window = EnlargedPicture::openOver(&owner, photo, preview);
+        if (!window)
+            fail("the picture did not open");
+        waitUntil([&] { return exposed(window); });
+        const double onScreen = millisecondsSince(timer);
+        waitUntil([&] { return window->isDecoded(); });
+        const double sharp = millisecondsSince(timer);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (run >= 0)
+            std::printf("enlarge %.2f %.2f %.2f\n", onScreen, sharp, djpeg);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QStringLiteral("attempt"))
+        return attempt(QString::fromLocal8Bit(argv[2]));
+    if (mode == QStringLiteral("enlarge") && argc > 3)
+        return enlarge(QString::fromLocal8Bit(argv[2]), std::max(1, atoi(argv[3])));
+    std::fprintf(stderr, "usage: bench_startup_inside attempt DIR | enlarge DIR RUNS\n");
+    return 2;
+}
