@@ -1,7 +1,8 @@
 #include "AppIcon.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QImage>
+#include <QPixmap>
 
 namespace AppIcon {
 namespace {
@@ -24,14 +25,12 @@ QString iconName(Program program)
 
 QIcon icon(Program program)
 {
-    // The build renders each icon into :/icons/<size>/ at every size it lists.
+    // One size, decoded as PNG straight away: the window system is handed
+    // every size an icon has when the first window is created, and a file of
+    // no stated format makes Qt load its image plugins to look at it.
+    const QImage image(QStringLiteral(":/icons/") + iconName(program) + QStringLiteral(".png"), "png");
     QIcon result;
-    const QString file = iconName(program) + QStringLiteral(".png");
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString &size : icons.entryList(QDir::Dirs)) {
-        const int pixels = size.toInt();
-        result.addFile(icons.filePath(size + QLatin1Char('/') + file), QSize(pixels, pixels));
-    }
+    result.addPixmap(QPixmap::fromImage(image));
     return result;
 }
 

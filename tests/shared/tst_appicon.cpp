@@ -1,5 +1,6 @@
-// Each program's windows carry the launcher's icon: every size the desktop
-// asks for is compiled in, drawn (not blank), and the three differ.
+// Each program's windows carry the launcher's icon: the one size the window
+// manager scales from is compiled in (and nothing else, which the window
+// system would be handed too), drawn (not blank), and the three differ.
 #include "AppIcon.h"
 
 #include <QImage>
@@ -10,12 +11,12 @@ using AppIcon::Program;
 class TestAppIcon : public QObject {
     Q_OBJECT
 private slots:
-    void everySizeIsDrawn_data();
-    void everySizeIsDrawn();
+    void windowSizeIsDrawn_data();
+    void windowSizeIsDrawn();
     void theProgramsDiffer();
 };
 
-void TestAppIcon::everySizeIsDrawn_data()
+void TestAppIcon::windowSizeIsDrawn_data()
 {
     QTest::addColumn<Program>("program");
     QTest::newRow("runner") << Program::Runner;
@@ -23,18 +24,17 @@ void TestAppIcon::everySizeIsDrawn_data()
     QTest::newRow("journal") << Program::Journal;
 }
 
-void TestAppIcon::everySizeIsDrawn()
+void TestAppIcon::windowSizeIsDrawn()
 {
     QFETCH(Program, program);
     const QIcon icon = AppIcon::icon(program);
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
-        const QImage image = icon.pixmap(size, size).toImage();
-        QCOMPARE(image.size(), QSize(size, size));
-        // The tile fills the middle; the corners are rounded off.
-        QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
-        QVERIFY(qAlpha(image.pixel(0, 0)) < 128);
-    }
+    const int size = AppIcon::WindowIconSize;
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(size, size)});
+    const QImage image = icon.pixmap(size, size).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    // The tile fills the middle; the corners are rounded off.
+    QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+    QVERIFY(qAlpha(image.pixel(0, 0)) < 128);
 }
 
 void TestAppIcon::theProgramsDiffer()
