@@ -1,5 +1,6 @@
 #include "JournalWindow.h"
 
+#include "AfterFirstPaint.h"
 #include "AnalysisPanel.h"
 #include "AttemptDialog.h"
 #include "AttemptText.h"
@@ -217,7 +218,9 @@ QWidget *JournalWindow::buildJournalTab()
     EditSearch = new QLineEdit(page);
     EditSearch->setObjectName(QStringLiteral("EditSearch"));
     EditSearch->setPlaceholderText(QStringLiteral("Поиск по фамилии, имени, отчеству, учётной записи"));
-    EditSearch->setClearButtonEnabled(true);
+    // The button shows only over a search typed in; its icon, looked up in
+    // the desktop's icon theme, costs more than the rest of the window.
+    afterFirstPaint(this, [this] { EditSearch->setClearButtonEnabled(true); });
 
     Model = new JournalModel(this);
     Filter = new JournalFilter(Model, this);
