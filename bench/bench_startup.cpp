@@ -91,6 +91,21 @@ qint64 statusKb(pid_t pid, const char *field)
     return -1;
 }
 
+// The processor time the process's threads took so far, in milliseconds
+// (/proc/PID/task/*/schedstat): less moved by other work on the machine
+// than the time on the clock.
+double processorMs(pid_t pid)
+{
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
+
 // Arguments and environment as posix_spawn takes them.
 class Strings {
 public:
@@ -212,6 +227,7 @@ struct Program {
     QString name;
     QByteArray path;
     std::vector<double> ms;
+    std::vector<double> processorMs;
     std::vector<double> residentMb;
 };
 
@@ -241,11 +257,13 @@ void startOnce(Program &program, MapWatch &watch, const QList<QByteArray> &env, 
     const double mapped = watch.waitForMap(pid, 20000);
     if (mapped < 0)
         fail(QStringLiteral("%1 mapped no window").arg(program.name));
+    const double processor = processorMs(pid);
     sleepMs(SettleMs);
     const qint64 rss = statusKb(pid, "VmRSS:");
     stop(pid);
     if (counted) {
         program.ms.push_back(mapped - start);
+        program.processorMs.push_back(processor);
         program.residentMb.push_back(rss / 1024.0);
     }
     // The server has let the window go before the next program starts.
@@ -314,10 +332,10 @@ int main(int argc, char **argv)
     bool ok = true;
 
     // The one-label program's memory: the reference of the attempt's.
-    std::vector<Program> all{{QStringLiteral("one label (reference)"), LAB_BENCH_ONE_LABEL, {}, {}},
-                             {QStringLiteral("Zorvat"), programs + "/Zorvat", {}, {}},
-                             {QStringLiteral("Kelmis"), programs + "/Kelmis", {}, {}},
-                             {QStringLiteral("Itogi"), programs + "/Itogi", {}, {}}};
+    std::vector<Program> all{{QStringLiteral("one label (reference)"), LAB_BENCH_ONE_LABEL, {}, {}, {}},
+                             {QStringLiteral("Zorvat"), programs + "/Zorvat", {}, {}, {}},
+                             {QStringLiteral("Kelmis"), programs + "/Kelmis", {}, {}, {}},
+                             {QStringLiteral("Itogi"), programs + "/Itogi", {}, {}, {}}};
     if (part.isEmpty() || part == QStringLiteral("start") || part == QStringLiteral("attempt")) {
         const bool starts = part != QStringLiteral("attempt");
         const int n = int(starts ? all.size() : 1);
@@ -331,16 +349,18 @@ int main(int argc, char **argv)
     const double labelMs = median(all[0].ms);
     const double labelMb = median(all[0].residentMb);
     if (part.isEmpty() || part == QStringLiteral("start")) {
-        std::printf("\nfirst window mapped, median of %d interleaved runs (min-max); resident memory 0.3 s later\n",
+        std::printf("\nfirst window mapped, median of %d interleaved runs (min-max); processor time of its threads "
+                    "until then; resident memory 0.3 s later\n",
                     runs);
         for (const Program &p : all) {
             const double ms = median(p.ms);
             const double ratio = ms / labelMs;
             const bool fast = &p == &all[0] || ratio <= StartGoal;
             ok = ok && fast;
-            std::printf("  %-22s %7.1f ms (%.1f-%.1f)  %.2f x  %5.1f MB  %s\n", qPrintable(p.name), ms,
-                        *std::min_element(p.ms.begin(), p.ms.end()), *std::max_element(p.ms.begin(), p.ms.end()),
-                        ratio, median(p.residentMb),
+            std::printf("  %-22s %7.1f ms (%.1f-%.1f)  %.2f x  processor %6.1f ms (%.2f x)  %5.1f MB  %s\n",
+                        qPrintable(p.name), ms, *std::min_element(p.ms.begin(), p.ms.end()),
+                        *std::max_element(p.ms.begin(), p.ms.end()), ratio, median(p.processorMs),
+                        median(p.processorMs) / median(all[0].processorMs), median(p.residentMb),
                         &p == &all[0] ? "" : fast ? "OK" : "TOO SLOW (goal: 1.3 x)");
         }
     }

@@ -69,6 +69,14 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
+// With BENCH_VERBOSE set, the memory at each step goes to standard error.
+void step(const char *what)
+{
+    if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+        std::fprintf(stderr, "%-28s resident %6.1f MB, peak %6.1f MB\n", what, statusKb("VmRSS:") / 1024.0,
+                     statusKb("VmHWM:") / 1024.0);
+}
+
 constexpr int Questions = MaxQuestions;
 
 // The test and its 80 photos: one photo under eighty names, each decoded on
@@ -121,6 +129,7 @@ int attempt(const QString &dir)
     TFormVxod registration;
     registration.show();
     waitUntil([&] { return exposed(&registration); });
+    step("registration on screen");
     auto *testing = new TFormRegimTesta({testPath, QStringLiteral("Иванов"), QStringLiteral("Иван"),
                                          QStringLiteral("Иванович")},
                                         &registration);
@@ -128,6 +137,7 @@ int attempt(const QString &dir)
     waitUntil([&] { return exposed(testing); });
     if (testing->attempt().test().Kol != Questions)
         fail("the attempt did not start");
+    step("testing on screen");
     const int enlargeAt[] = {5, 40, 75};
     for (int n = 1; n <= Questions; ++n) {
         if (std::find(std::begin(enlargeAt), std::end(enlargeAt), n) != std::end(enlargeAt)) {
@@ -136,14 +146,18 @@ int attempt(const QString &dir)
             if (!enlarged)
                 fail("the picture was not enlarged");
             waitUntil([&] { return enlarged->isDecoded() && exposed(enlarged); });
+            step("enlarged");
             enlarged->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
+            step("enlarged closed");
         }
         if (n < Questions) {
             testing->SpeedButtonNextClick();
             QCoreApplication::processEvents();
         }
+        if (n % 10 == 0)
+            step(qPrintable(QStringLiteral("question %1").arg(n)));
     }
     if (!MessageBox::takeShown().isEmpty())
         fail("the attempt showed a message");

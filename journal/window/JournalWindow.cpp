@@ -114,7 +114,11 @@ JournalWindow::JournalWindow(QWidget *parent)
     });
     connect(Model, &JournalModel::dataChanged, this, &JournalWindow::filterChanged);
     fillRemoveMenu();
-    reload();
+    // The first look shows the folders being read; the reading starts once
+    // the window is on screen, so that its thread does not hold the window up.
+    m_reloadPending = true;
+    showReadingAll();
+    afterFirstPaint(this, [this] { reload(); });
 }
 
 JournalWindow::~JournalWindow()
@@ -339,6 +343,14 @@ void JournalWindow::readChangesNow()
     m_readChanges->runNow();
 }
 
+void JournalWindow::showReadingAll()
+{
+    ProgressLoad->setRange(0, 0);
+    ProgressLoad->show();
+    LabelProgress->setText(QStringLiteral("Чтение файлов…"));
+    LabelProgress->show();
+}
+
 void JournalWindow::startReading(bool whole)
 {
     QStringList changed;
@@ -346,10 +358,7 @@ void JournalWindow::startReading(bool whole)
     if (whole) {
         m_reloadPending = false;
         m_changedFolders.clear(); // read with the rest
-        ProgressLoad->setRange(0, 0);
-        ProgressLoad->show();
-        LabelProgress->setText(QStringLiteral("Чтение файлов…"));
-        LabelProgress->show();
+        showReadingAll();
     } else {
         changed = std::exchange(m_changedFolders, {});
         changed.removeDuplicates();
@@ -575,7 +584,11 @@ void JournalWindow::foldersChanged(bool results)
         m_settings.setTestFolders(m_addedTests);
     m_settings.sync();
     fillRemoveMenu();
-    reload();
+    // The first look shows the folders being read; the reading starts once
+    // the window is on screen, so that its thread does not hold the window up.
+    m_reloadPending = true;
+    showReadingAll();
+    afterFirstPaint(this, [this] { reload(); });
 }
 
 void JournalWindow::setGrades(const Grades &grades)

@@ -111,6 +111,7 @@ private:
         bool changed = false; // false: nothing shown changed, the journal shown stays
     };
     void startReading(bool whole);
+    void showReadingAll();
 
     void buildControls();
     void buildToolBar();

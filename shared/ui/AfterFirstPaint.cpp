@@ -14,10 +14,19 @@ public:
     FirstPaint(QWidget *window, std::function<void()> work)
         : QObject(window), m_window(window), m_work(std::move(work))
     {
-        if (window->isVisible())
+        if (window->isVisible()) {
             watchExposure();
-        else
-            window->installEventFilter(this);
+            return;
+        }
+        window->installEventFilter(this);
+        // A window not shown by the time the event loop runs (one that works
+        // hidden, as in tests) has the work done then.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_window->isVisible()) {
+                m_window->removeEventFilter(this);
+                runSoon();
+            }
+        });
     }
 
 protected:
