@@ -3,8 +3,8 @@
 // maps its first top-level window (MapNotify on the root window), beside a Qt
 // program that shows one label. The programs run on an Xvfb of the benchmark's
 // own, one at a time, interleaved (each run in another order), each left
-// 0.3 s after its window is mapped (then its resident memory is read) and
-// then ended.
+// 0.3 s after its window is mapped (then its peak resident memory is read)
+// and then ended.
 //
 // Then, in programs of the benchmark's own on the same display: the peak
 // resident memory of an 80-question attempt with a 4000 x 3000 photo in
@@ -20,6 +20,7 @@
 // Exits with 1 when a goal is missed.
 
 #include "BenchMedian.h"
+#include "ProcStatus.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -76,19 +77,6 @@ QString loadAverage()
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' '))
                                           : QStringLiteral("?");
-}
-
-// A field of /proc/PID/status in kilobytes.
-qint64 statusKb(pid_t pid, const char *field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).simplified().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 // The processor time the process's threads took so far, in milliseconds
@@ -259,7 +247,7 @@ void startOnce(Program &program, MapWatch &watch, const QList<QByteArray> &env, 
         fail(QStringLiteral("%1 mapped no window").arg(program.name));
     const double processor = processorMs(pid);
     sleepMs(SettleMs);
-    const qint64 rss = statusKb(pid, "VmRSS:");
+    const qint64 rss = statusKb(QString::number(pid), "VmHWM:");
     stop(pid);
     if (counted) {
         program.ms.push_back(mapped - start);
@@ -350,7 +338,7 @@ int main(int argc, char **argv)
     const double labelMb = median(all[0].residentMb);
     if (part.isEmpty() || part == QStringLiteral("start")) {
         std::printf("\nfirst window mapped, median of %d interleaved runs (min-max); processor time of its threads "
-                    "until then; resident memory 0.3 s later\n",
+                    "until then; peak resident memory by 0.3 s later\n",
                     runs);
         for (const Program &p : all) {
             const double ms = median(p.ms);
@@ -366,6 +354,7 @@ int main(int argc, char **argv)
     }
     if (part.isEmpty() || part == QStringLiteral("attempt")) {
         std::vector<double> peaks;
+        runInside({LAB_BENCH_INSIDE, "prepare", QFile::encodeName(work.filePath("attempt"))}, env);
         for (int run = 0; run < AttemptRuns; ++run) {
             const QByteArray out = runInside({LAB_BENCH_INSIDE, "attempt", QFile::encodeName(work.filePath("attempt"))},
                                              env);

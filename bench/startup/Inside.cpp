@@ -1,5 +1,8 @@
 // What the start-up benchmark measures inside a program on its X display:
 //
+//   bench_startup_inside prepare DIR
+//       Writes the attempt's test and photos into DIR (in a process of its
+//       own: a photo being made takes memory the attempt does not).
 //   bench_startup_inside attempt DIR
 //       An 80-question attempt with a 4000 x 3000 JPEG photo in every question,
 //       in the runner's own windows (registration, then testing): moves through
@@ -12,6 +15,7 @@
 // DIR is a folder of the benchmark's own; the photos are written into it once.
 
 #include "BenchPhoto.h"
+#include "ProcStatus.h"
 #include "EnlargedPicture.h"
 #include "FreedMemory.h"
 #include "AppIcon.h"
@@ -57,35 +61,29 @@ bool exposed(const QWidget *window)
     return window->windowHandle() && window->windowHandle()->isExposed();
 }
 
-qint64 statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).simplified().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // With BENCH_VERBOSE set, the memory at each step goes to standard error.
 void step(const char *what)
 {
-    if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
-        std::fprintf(stderr, "%-28s resident %6.1f MB, peak %6.1f MB\n", what, statusKb("VmRSS:") / 1024.0,
-                     statusKb("VmHWM:") / 1024.0);
+    if (!qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+        return;
+    const auto mb = [](const char *field) { return statusKb(QStringLiteral("self"), field) / 1024.0; };
+    std::fprintf(stderr, "%-24s resident %5.1f MB (heap and stacks %5.1f, files %5.1f, shared %4.1f), peak %5.1f MB\n",
+                 what, mb("VmRSS:"), mb("RssAnon:"), mb("RssFile:"), mb("RssShmem:"), mb("VmHWM:"));
 }
 
 constexpr int Questions = MaxQuestions;
 
+QString attemptTest(const QString &dir)
+{
+    return dir + QStringLiteral("/Tests/photos.tst");
+}
+
 // The test and its 80 photos: one photo under eighty names, each decoded on
 // its own as the attempt reaches it.
-QString writeAttemptFolder(const QString &dir)
+int prepare(const QString &dir)
 {
     QDir(dir).mkpath(QStringLiteral("Tests"));
     QDir(dir).mkpath(QStringLiteral("Picture"));
-    QDir(dir + QStringLiteral("/Rezult")).removeRecursively();
     QDir(dir).mkpath(QStringLiteral("Rezult"));
     TTest test = zeroRecord<TTest>();
     test.Kol = Questions;
@@ -107,14 +105,15 @@ QString writeAttemptFolder(const QString &dir)
             q.variant(k).assign(QStringLiteral("Ответ %1").arg(k));
         q.PravOtvet = 1 + n % VariantCount;
     }
-    const QString testPath = dir + QStringLiteral("/Tests/photos.tst");
-    writeTest(testPath, test);
-    return testPath;
+    writeTest(attemptTest(dir), test);
+    return 0;
 }
 
 int attempt(const QString &dir)
 {
-    const QString testPath = writeAttemptFolder(dir);
+    const QString testPath = attemptTest(dir);
+    QDir(dir + QStringLiteral("/Rezult")).removeRecursively();
+    QDir(dir).mkpath(QStringLiteral("Rezult"));
     // As the runner's main does.
     returnBigBlocksWhenFreed();
     int argc = 1;
@@ -161,7 +160,7 @@ int attempt(const QString &dir)
     }
     if (!MessageBox::takeShown().isEmpty())
         fail("the attempt showed a message");
-    std::printf("peak-kb %lld\n", statusKb("VmHWM:"));
+    std::printf("peak-kb %lld\n", statusKb(QStringLiteral("self"), "VmHWM:"));
     return 0;
 }
 
@@ -231,10 +230,12 @@ int enlarge(const QString &dir, int runs)
 int main(int argc, char **argv)
 {
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QStringLiteral("prepare"))
+        return prepare(QString::fromLocal8Bit(argv[2]));
     if (mode == QStringLiteral("attempt"))
         return attempt(QString::fromLocal8Bit(argv[2]));
     if (mode == QStringLiteral("enlarge") && argc > 3)
         return enlarge(QString::fromLocal8Bit(argv[2]), std::max(1, atoi(argv[3])));
-    std::fprintf(stderr, "usage: bench_startup_inside attempt DIR | enlarge DIR RUNS\n");
+    std::fprintf(stderr, "usage: bench_startup_inside prepare DIR | attempt DIR | enlarge DIR RUNS\n");
     return 2;
 }
