@@ -219,19 +219,21 @@ struct Program {
     std::vector<double> residentMb;
 };
 
-QList<QByteArray> childEnvironment(const QByteArray &display, const QByteArray &configHome)
+QList<QByteArray> childEnvironment(const QByteArray &display, const QByteArray &configHome,
+                                   const QByteArray &runtimeDir)
 {
     QList<QByteArray> env;
     for (char **e = environ; *e; ++e) {
         const QByteArray var(*e);
         if (!var.startsWith("DISPLAY=") && !var.startsWith("QT_QPA_PLATFORM=") && !var.startsWith("XDG_CONFIG_HOME=")
-            && !var.startsWith("WAYLAND_DISPLAY="))
+            && !var.startsWith("WAYLAND_DISPLAY=") && !var.startsWith("XDG_RUNTIME_DIR="))
             env.append(var);
     }
     env.append("DISPLAY=" + display);
     env.append("QT_QPA_PLATFORM=xcb");
     // Settings left by earlier use change nothing.
     env.append("XDG_CONFIG_HOME=" + configHome);
+    env.append("XDG_RUNTIME_DIR=" + runtimeDir);
     return env;
 }
 
@@ -314,7 +316,11 @@ int main(int argc, char **argv)
         fail(QStringLiteral("no temporary folder"));
     Xvfb xvfb;
     MapWatch watch(xvfb.display());
-    const QList<QByteArray> env = childEnvironment(xvfb.display(), QFile::encodeName(work.filePath("config")));
+    const QString runtime = work.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        fail(QStringLiteral("cannot make %1").arg(runtime));
+    const QList<QByteArray> env = childEnvironment(xvfb.display(), QFile::encodeName(work.filePath("config")),
+                                                   QFile::encodeName(runtime));
     std::printf("Xvfb %s 1920x1080x24; load average %s at the start\n", xvfb.display().constData(),
                 qPrintable(loadAverage()));
     bool ok = true;
