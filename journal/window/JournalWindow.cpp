@@ -115,10 +115,28 @@ JournalWindow::JournalWindow(QWidget *parent)
     connect(Model, &JournalModel::dataChanged, this, &JournalWindow::filterChanged);
     fillRemoveMenu();
     // The first look shows the folders being read; the reading starts once
-    // the window is on screen, so that its thread does not hold the window up.
+    // the window is on screen, so that its thread does not hold the window up,
+    // after the pages of the tabs not on show.
     m_reloadPending = true;
     showReadingAll();
-    afterFirstPaint(this, [this] { reload(); });
+    afterFirstPaint(this, [this] {
+        buildHiddenPanels();
+        reload();
+    });
+}
+
+void JournalWindow::buildHiddenPanels()
+{
+    // In place of the empty page under the same title; the journal's tab stays current.
+    const auto place = [this](int index, QWidget *panel) {
+        QWidget *standIn = Tabs->widget(index);
+        const QString title = Tabs->tabText(index);
+        Tabs->removeTab(index);
+        Tabs->insertTab(index, panel, title);
+        delete standIn;
+    };
+    place(1, Analysis = new AnalysisPanel(this));
+    place(2, ChartsTab = new ChartsPanel(this));
 }
 
 JournalWindow::~JournalWindow()
@@ -135,13 +153,13 @@ void JournalWindow::buildControls()
     resize(1180, 680);
     buildToolBar();
 
-    Analysis = new AnalysisPanel(this);
-    ChartsTab = new ChartsPanel(this);
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
     Tabs->addTab(buildJournalTab(), QStringLiteral("Журнал"));
-    Tabs->addTab(Analysis, QStringLiteral("Анализ вопросов"));
-    Tabs->addTab(ChartsTab, QStringLiteral("Диаграммы"));
+    // Their pages come once the window is on screen (buildHiddenPanels):
+    // at first only their titles show.
+    Tabs->addTab(new QWidget(Tabs), QStringLiteral("Анализ вопросов"));
+    Tabs->addTab(new QWidget(Tabs), QStringLiteral("Диаграммы"));
     Tabs->addTab(buildSkippedTab(), QStringLiteral("Пропущенные файлы"));
     InProgressTab = new InProgressPanel(this);
     Tabs->addTab(InProgressTab, QStringLiteral("Идут сейчас"));
@@ -493,7 +511,7 @@ void JournalWindow::ComboTestFilterChange()
     const int test = ComboTestFilter->currentData().toInt();
     m_filterTestKey = test >= 0 ? Model->journal().catalog.at(test).key : QByteArray();
     Filter->setTest(test);
-    if (test >= 0)
+    if (test >= 0 && Analysis)
         Analysis->selectTest(test);
     filterChanged();
 }
@@ -584,11 +602,7 @@ void JournalWindow::foldersChanged(bool results)
         m_settings.setTestFolders(m_addedTests);
     m_settings.sync();
     fillRemoveMenu();
-    // The first look shows the folders being read; the reading starts once
-    // the window is on screen, so that its thread does not hold the window up.
-    m_reloadPending = true;
-    showReadingAll();
-    afterFirstPaint(this, [this] { reload(); });
+    reload();
 }
 
 void JournalWindow::setGrades(const Grades &grades)

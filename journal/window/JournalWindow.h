@@ -78,8 +78,8 @@ public:
     QLineEdit *EditSearch;
     SkippedModel *Skipped;
     QTableView *TableSkipped;
-    AnalysisPanel *Analysis;
-    ChartsPanel *ChartsTab;
+    AnalysisPanel *Analysis = nullptr; // built once the window is on screen
+    ChartsPanel *ChartsTab = nullptr;
     InProgressPanel *InProgressTab; // attempts in progress, apart from the journal
     QLabel *LabelStatus;
     QProgressBar *ProgressLoad;
@@ -112,6 +112,7 @@ private:
     };
     void startReading(bool whole);
     void showReadingAll();
+    void buildHiddenPanels();
 
     void buildControls();
     void buildToolBar();
