@@ -6,6 +6,7 @@
 #include "RecordText.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -15,6 +16,44 @@
 
 namespace journal {
 namespace {
+
+// libxlsxwriter is loaded when the first workbook is written, not with the
+// program: with what it brings (minizip, libcrypto) it took Itogi some 5 ms
+// of processor time and 1.6 MB before its window was on screen.
+#define LAB_XLSX_FUNCTIONS(X) \
+    X(workbook_new) X(workbook_add_format) X(workbook_add_worksheet) X(workbook_close) \
+    X(format_set_bold) X(format_set_num_format) X(format_set_text_wrap) X(worksheet_write_string) \
+    X(worksheet_write_number) X(worksheet_write_datetime) X(worksheet_freeze_panes) \
+    X(worksheet_autofilter) X(worksheet_set_column) X(lxw_strerror)
+
+struct Xlsx {
+#define LAB_XLSX_POINTER(f) decltype(&::f) f = nullptr;
+    LAB_XLSX_FUNCTIONS(LAB_XLSX_POINTER)
+#undef LAB_XLSX_POINTER
+    QString error; // why the library cannot be used, empty when it can
+};
+
+const Xlsx &lxw()
+{
+    static const Xlsx loaded = [] {
+        Xlsx x;
+        QLibrary library(QStringLiteral("xlsxwriter"), 4);
+        if (!library.load()) {
+            x.error = QStringLiteral("не найдена библиотека libxlsxwriter (%1)").arg(library.errorString());
+            return x;
+        }
+#define LAB_XLSX_RESOLVE(f) \
+    x.f = reinterpret_cast<decltype(x.f)>(library.resolve(#f)); \
+    if (!x.f) { \
+        x.error = QStringLiteral("в библиотеке libxlsxwriter нет функции %1").arg(QLatin1String(#f)); \
+        return x; \
+    }
+        LAB_XLSX_FUNCTIONS(LAB_XLSX_RESOLVE)
+#undef LAB_XLSX_RESOLVE
+        return x;
+    }();
+    return loaded;
+}
 
 constexpr int SheetNameLength = 31;
 
@@ -40,43 +79,43 @@ struct Formats {
 
     explicit Formats(lxw_workbook *book)
     {
-        header = workbook_add_format(book);
-        format_set_bold(header);
+        header = lxw().workbook_add_format(book);
+        lxw().format_set_bold(header);
         date = numberFormat(book, "dd.mm.yyyy");
         time = numberFormat(book, "hh:mm:ss");
         duration = numberFormat(book, "[h]:mm:ss");
         percent = numberFormat(book, "0.00");
         fraction = numberFormat(book, "0.00");
-        wrap = workbook_add_format(book);
-        format_set_text_wrap(wrap);
+        wrap = lxw().workbook_add_format(book);
+        lxw().format_set_text_wrap(wrap);
     }
 
     static lxw_format *numberFormat(lxw_workbook *book, const char *pattern)
     {
-        lxw_format *f = workbook_add_format(book);
-        format_set_num_format(f, pattern);
+        lxw_format *f = lxw().workbook_add_format(book);
+        lxw().format_set_num_format(f, pattern);
         return f;
     }
 };
 
 class Sheet {
 public:
-    Sheet(lxw_workbook *book, const QString &name) : m_sheet(workbook_add_worksheet(book, cellText(name).constData())) {}
+    Sheet(lxw_workbook *book, const QString &name) : m_sheet(lxw().workbook_add_worksheet(book, cellText(name).constData())) {}
 
     void text(int row, int col, const QString &value, lxw_format *format = nullptr)
     {
         if (!value.isEmpty())
-            worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), cellText(value).constData(), format);
+            lxw().worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), cellText(value).constData(), format);
     }
 
     void number(int row, int col, double value, lxw_format *format = nullptr)
     {
-        worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, format);
+        lxw().worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, format);
     }
 
     void dateTime(int row, int col, lxw_datetime value, lxw_format *format)
     {
-        worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(col), &value, format);
+        lxw().worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(col), &value, format);
     }
 
     // The header row in bold, frozen, with an autofilter over the table below it.
@@ -84,14 +123,14 @@ public:
     {
         for (int c = 0; c < titles.size(); ++c)
             text(0, c, titles.at(c), bold);
-        worksheet_freeze_panes(m_sheet, 1, 0);
-        worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(std::max(lastRow, 0)), lxw_col_t(titles.size() - 1));
+        lxw().worksheet_freeze_panes(m_sheet, 1, 0);
+        lxw().worksheet_autofilter(m_sheet, 0, 0, lxw_row_t(std::max(lastRow, 0)), lxw_col_t(titles.size() - 1));
     }
 
     void widths(const QList<double> &widths)
     {
         for (int c = 0; c < widths.size(); ++c)
-            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), widths.at(c), nullptr);
+            lxw().worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), widths.at(c), nullptr);
     }
 
 private:
@@ -218,8 +257,12 @@ QByteArray journalXlsx(const Journal &journal, QList<int> attempts, const Grades
         *why = QStringLiteral("не удалось создать временную папку");
         return {};
     }
+    if (!lxw().error.isEmpty()) {
+        *why = lxw().error;
+        return {};
+    }
     const QString path = dir.filePath(QStringLiteral("journal.xlsx"));
-    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    lxw_workbook *book = lxw().workbook_new(QFile::encodeName(path).constData());
     if (!book) {
         *why = QStringLiteral("не удалось начать книгу Excel");
         return {};
@@ -236,9 +279,9 @@ QByteArray journalXlsx(const Journal &journal, QList<int> attempts, const Grades
     std::sort(tests.begin(), tests.end());
     for (const int t : std::as_const(tests))
         writeAnalysis(book, formats, journal, t, attempts, taken);
-    const lxw_error error = workbook_close(book);
+    const lxw_error error = lxw().workbook_close(book);
     if (error != LXW_NO_ERROR) {
-        *why = QStringLiteral("книга Excel не собрана (%1)").arg(QString::fromUtf8(lxw_strerror(error)));
+        *why = QStringLiteral("книга Excel не собрана (%1)").arg(QString::fromUtf8(lxw().lxw_strerror(error)));
         return {};
     }
     QFile file(path);
