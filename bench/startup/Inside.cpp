@@ -144,6 +144,9 @@ int attempt(const QString &dir)
             QPointer<EnlargedPicture> enlarged = testing->FormPicture;
             if (!enlarged)
                 fail("the picture was not enlarged");
+            step("enlarged window opened");
+            waitUntil([&] { return exposed(enlarged); });
+            step("enlarged window exposed");
             waitUntil([&] { return enlarged->isDecoded() && exposed(enlarged); });
             step("enlarged");
             enlarged->close();

@@ -1,6 +1,7 @@
 #include "PictureCache.h"
 #include "QuestionPicture.h"
 
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,8 @@ private slots:
     void enlarged_data();
     void enlarged();
     void enlargedDecodedUprightAtItsSize();
+    void enlargedTurnedAsQtTurnsIt_data();
+    void enlargedTurnedAsQtTurnsIt();
 
     void cacheServesASecondShowing();
     void cacheSeesAChangedFile_data();
@@ -194,6 +197,43 @@ void TestPicture::enlargedDecodedUprightAtItsSize()
 
     QVERIFY(loadEnlargedPicture(m_dir.filePath("none.jpg"), &why, QSize(1920, 1080)).isNull());
     QCOMPARE(why, QStringLiteral("файл не найден"));
+}
+
+void TestPicture::enlargedTurnedAsQtTurnsIt_data()
+{
+    using T = QImageIOHandler;
+    QTest::addColumn<QImageIOHandler::Transformations>("turn");
+    QTest::newRow("none") << T::Transformations(T::TransformationNone);
+    QTest::newRow("mirror") << T::Transformations(T::TransformationMirror);
+    QTest::newRow("flip") << T::Transformations(T::TransformationFlip);
+    QTest::newRow("180") << T::Transformations(T::TransformationRotate180);
+    QTest::newRow("90") << T::Transformations(T::TransformationRotate90);
+    QTest::newRow("mirror and 90") << T::Transformations(T::TransformationMirrorAndRotate90);
+    QTest::newRow("flip and 90") << T::Transformations(T::TransformationFlipAndRotate90);
+    QTest::newRow("270") << T::Transformations(T::TransformationRotate270);
+}
+
+// The enlarged picture, decoded small and turned as the camera says, is the
+// picture Qt's reader gives whole, turned and scaled, whichever way it is turned.
+void TestPicture::enlargedTurnedAsQtTurnsIt()
+{
+    QFETCH(QImageIOHandler::Transformations, turn);
+    const QString path = jpeg(QStringLiteral("turn-%1.jpg").arg(int(turn)), QSize(3200, 2000), turn, Qt::blue);
+    QString why;
+    const QImage image = loadEnlargedPicture(path, &why, QSize(1920, 1080));
+    QVERIFY2(!image.isNull(), qPrintable(why));
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage whole = reader.read();
+    QCOMPARE(image.size(), enlargedSize(whole.size(), QSize(1920, 1080)));
+    const QImage expected = whole.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Points on a diagonal, away from the middle where the halves meet.
+    for (const int i : {1, 2, 3, 5, 6, 7}) {
+        const QPoint at(image.width() * i / 8, image.height() * (8 - i) / 8);
+        const QRgb got = image.pixel(at), want = expected.pixel(at);
+        QVERIFY2(std::abs(qRed(got) - qRed(want)) < 40 && std::abs(qBlue(got) - qBlue(want)) < 40,
+                 qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+    }
 }
 
 void TestPicture::cacheServesASecondShowing()
