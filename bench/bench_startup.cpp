@@ -53,9 +53,20 @@ constexpr double SharpGoal = 1.2;
 constexpr int AttemptRuns = 3;
 constexpr int SettleMs = 300;
 
+// The processes started and not yet ended, the Xvfb first: a failure ends them.
+std::vector<pid_t> &running()
+{
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
 [[noreturn]] void fail(const QString &why)
 {
     std::fprintf(stderr, "bench_startup: %s\n", qPrintable(why));
+    for (auto pid = running().rbegin(); pid != running().rend(); ++pid) {
+        kill(*pid, SIGTERM);
+        waitpid(*pid, nullptr, 0);
+    }
     std::exit(2);
 }
 
@@ -126,6 +137,7 @@ pid_t spawn(const QList<QByteArray> &argv, const QList<QByteArray> &env, bool qu
     if (error != 0)
         fail(QStringLiteral("cannot start %1: %2").arg(QString::fromLocal8Bit(argv.first()),
                                                       QString::fromLocal8Bit(strerror(error))));
+    running().push_back(pid);
     return pid;
 }
 
@@ -134,6 +146,7 @@ void stop(pid_t pid)
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
+    std::erase(running(), pid);
 }
 
 // An Xvfb of the benchmark's own, on the first free display it finds.
@@ -200,8 +213,10 @@ public:
                     && !reinterpret_cast<xcb_map_notify_event_t *>(event)->override_redirect)
                     return nowMs();
             }
-            if (waitpid(pid, nullptr, WNOHANG) == pid)
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                std::erase(running(), pid);
                 return -1;
+            }
             poll(&p, 1, 5);
         }
         return -1;
@@ -276,6 +291,7 @@ QByteArray runInside(const QList<QByteArray> &argv, const QList<QByteArray> &env
     if (posix_spawn(&pid, argv.first().constData(), &actions, nullptr, args.get(), vars.get()) != 0)
         fail(QStringLiteral("cannot start %1").arg(QString::fromLocal8Bit(argv.first())));
     posix_spawn_file_actions_destroy(&actions);
+    running().push_back(pid);
     close(fds[1]);
     QByteArray out;
     char buffer[4096];
@@ -285,6 +301,7 @@ QByteArray runInside(const QList<QByteArray> &argv, const QList<QByteArray> &env
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    std::erase(running(), pid);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail(QStringLiteral("%1 failed").arg(QString::fromLocal8Bit(argv.first())));
     return out;
