@@ -376,23 +376,37 @@ int main(int argc, char **argv)
         }
     }
     if (part.isEmpty() || part == QStringLiteral("attempt")) {
-        std::vector<double> peaks;
+        std::vector<double> peaks, windowPeaks, keeperPeaks, keeperOwnPeaks;
+        bool ownReadable = true;
         runInside({LAB_BENCH_INSIDE, "prepare", QFile::encodeName(work.filePath("attempt"))}, env);
         for (int run = 0; run < AttemptRuns; ++run) {
-            const QByteArray out = runInside({LAB_BENCH_INSIDE, "attempt", QFile::encodeName(work.filePath("attempt"))},
+            const QByteArray out = runInside({LAB_BENCH_INSIDE, "attempt", QFile::encodeName(work.filePath("attempt")),
+                                              programs + "/zorvat-popytka"},
                                              env);
             const QList<QByteArray> fields = out.simplified().split(' ');
-            if (fields.size() != 2 || fields[0] != "peak-kb")
+            if (fields.size() != 4 || fields[0] != "peak-kb")
                 fail(QStringLiteral("the attempt printed: %1").arg(QString::fromLocal8Bit(out)));
-            peaks.push_back(fields[1].toDouble() / 1024);
+            // The keeper maps the libraries the window has in memory already:
+            // what it adds is what no other process maps, when that can be
+            // read (root), else all its resident memory.
+            const double keeperOwn = fields[3].toDouble();
+            ownReadable = ownReadable && keeperOwn >= 0;
+            windowPeaks.push_back(fields[1].toDouble() / 1024);
+            keeperPeaks.push_back(fields[2].toDouble() / 1024);
+            keeperOwnPeaks.push_back(keeperOwn / 1024);
+            peaks.push_back(windowPeaks.back() + (keeperOwn >= 0 ? keeperOwnPeaks.back() : keeperPeaks.back()));
         }
         const double peak = median(peaks);
         const double ratio = peak / labelMb;
         const bool small = ratio <= MemoryGoal;
         ok = ok && small;
         std::printf("\nan 80-question attempt, a 4000x3000 photo in each, three enlarged: peak resident memory "
-                    "%.1f MB (median of %d) = %.2f x the one-label program's %.1f MB  %s\n",
-                    peak, AttemptRuns, ratio, labelMb, small ? "OK" : "TOO MUCH (goal: 1.5 x)");
+                    "%.1f MB (median of %d) = %.2f x the one-label program's %.1f MB  %s\n"
+                    "  the window's peak %.1f MB; the keeper's %.1f MB, of which %s\n",
+                    peak, AttemptRuns, ratio, labelMb, small ? "OK" : "TOO MUCH (goal: 1.5 x)",
+                    median(windowPeaks), median(keeperPeaks),
+                    ownReadable ? qPrintable(QStringLiteral("%1 MB its own (counted)").arg(median(keeperOwnPeaks), 0, 'f', 1))
+                                : "its own cannot be read without root (all counted)");
     }
     if (part.isEmpty() || part == QStringLiteral("enlarge")) {
         const QByteArray out = runInside({LAB_BENCH_INSIDE, "enlarge", QFile::encodeName(work.filePath("enlarge")),

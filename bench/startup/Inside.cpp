@@ -3,11 +3,14 @@
 //   bench_startup_inside prepare DIR
 //       Writes the attempt's test and photos into DIR (in a process of its
 //       own: a photo being made takes memory the attempt does not).
-//   bench_startup_inside attempt DIR
+//   bench_startup_inside attempt DIR KEEPER
 //       An 80-question attempt with a 4000 x 3000 JPEG photo in every question,
-//       in the runner's own windows (registration, then testing): moves through
-//       every question and enlarges three pictures, waiting each time until the
-//       sharp picture is on screen. Prints the process's peak resident memory.
+//       in the runner's own windows (registration, then testing) with the
+//       attempt's keeper KEEPER copied into DIR (it serves the tests of the
+//       folder it is started from): moves through every question and enlarges
+//       three pictures, waiting each time until the sharp picture is on screen.
+//       Prints the window's and the keeper's peak resident memory, and the
+//       most of the keeper's that no other process maps (-1: not readable).
 //   bench_startup_inside enlarge DIR RUNS
 //       A 24-megapixel progressive JPEG enlarged on the lab screen, interleaved
 //       with `djpeg -scale 1/8` of the same file: prints each run's times.
@@ -17,6 +20,7 @@
 #include "BenchPhoto.h"
 #include "ProcStatus.h"
 #include "EnlargedPicture.h"
+#include "ExamLink.h"
 #include "FreedMemory.h"
 #include "AppIcon.h"
 #include "Look.h"
@@ -61,14 +65,24 @@ bool exposed(const QWidget *window)
     return window->windowHandle() && window->windowHandle()->isExposed();
 }
 
+// The attempt's keeper, once started, and the most of its memory that no
+// other process maps, as seen at the steps so far.
+QString keeperPid;
+qint64 keeperPrivateKb = -1;
+
 // With BENCH_VERBOSE set, the memory at each step goes to standard error.
 void step(const char *what)
 {
+    if (!keeperPid.isEmpty())
+        keeperPrivateKb = std::max(keeperPrivateKb, privateKb(keeperPid));
     if (!qEnvironmentVariableIsSet("BENCH_VERBOSE"))
         return;
     const auto mb = [](const char *field) { return statusKb(QStringLiteral("self"), field) / 1024.0; };
     std::fprintf(stderr, "%-24s resident %5.1f MB (heap and stacks %5.1f, files %5.1f, shared %4.1f), peak %5.1f MB\n",
                  what, mb("VmRSS:"), mb("RssAnon:"), mb("RssFile:"), mb("RssShmem:"), mb("VmHWM:"));
+    if (!keeperPid.isEmpty())
+        std::fprintf(stderr, "%-24s resident %5.1f MB, its own %5.1f MB\n", "  the keeper",
+                     statusKb(keeperPid, "VmRSS:") / 1024.0, privateKb(keeperPid) / 1024.0);
 }
 
 constexpr int Questions = MaxQuestions;
@@ -109,11 +123,26 @@ int prepare(const QString &dir)
     return 0;
 }
 
-int attempt(const QString &dir)
+// The keeper this process started: its only child.
+QString keeperProcess()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(self));
+    if (!children.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(children.readAll().simplified().split(' ').value(0));
+}
+
+int attempt(const QString &dir, const QString &keeper)
 {
     const QString testPath = attemptTest(dir);
     QDir(dir + QStringLiteral("/Rezult")).removeRecursively();
     QDir(dir).mkpath(QStringLiteral("Rezult"));
+    // The keeper serves the folder it is started from.
+    const QString keeperCopy = dir + QLatin1Char('/') + QLatin1String(ExamLink::KeeperProgram);
+    QFile::remove(keeperCopy);
+    if (!QFile::copy(keeper, keeperCopy))
+        fail("cannot copy the attempt's keeper");
     // As the runner's main does.
     returnBigBlocksWhenFreed();
     int argc = 1;
@@ -129,10 +158,15 @@ int attempt(const QString &dir)
     registration.show();
     waitUntil([&] { return exposed(&registration); });
     step("registration on screen");
-    auto *testing = new TFormRegimTesta({testPath, QStringLiteral("Иванов"), QStringLiteral("Иван"),
-                                         QStringLiteral("Иванович")},
-                                        &registration);
-    testing->open();
+    std::unique_ptr<TFormRegimTesta> owned = TFormRegimTesta::open(
+        {testPath, QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("Иванович")}, &registration);
+    if (!owned)
+        fail("the attempt did not start");
+    TFormRegimTesta *testing = owned.get();
+    keeperPid = keeperProcess();
+    if (keeperPid.isEmpty())
+        fail("the keeper is not running");
+    testing->QDialog::open();
     waitUntil([&] { return exposed(testing); });
     if (testing->attempt().test().Kol != Questions)
         fail("the attempt did not start");
@@ -163,7 +197,9 @@ int attempt(const QString &dir)
     }
     if (!MessageBox::takeShown().isEmpty())
         fail("the attempt showed a message");
-    std::printf("peak-kb %lld\n", statusKb(QStringLiteral("self"), "VmHWM:"));
+    step("the end");
+    std::printf("peak-kb %lld %lld %lld\n", statusKb(QStringLiteral("self"), "VmHWM:"),
+                statusKb(keeperPid, "VmHWM:"), keeperPrivateKb);
     return 0;
 }
 
@@ -235,10 +271,10 @@ int main(int argc, char **argv)
     const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QStringLiteral("prepare"))
         return prepare(QString::fromLocal8Bit(argv[2]));
-    if (mode == QStringLiteral("attempt"))
-        return attempt(QString::fromLocal8Bit(argv[2]));
+    if (mode == QStringLiteral("attempt") && argc > 3)
+        return attempt(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (mode == QStringLiteral("enlarge") && argc > 3)
         return enlarge(QString::fromLocal8Bit(argv[2]), std::max(1, atoi(argv[3])));
-    std::fprintf(stderr, "usage: bench_startup_inside prepare DIR | attempt DIR | enlarge DIR RUNS\n");
+    std::fprintf(stderr, "usage: bench_startup_inside prepare DIR | attempt DIR KEEPER | enlarge DIR RUNS\n");
     return 2;
 }
