@@ -3,6 +3,8 @@
 #include "DateTimeValue.h"
 #include "FileNames.h"
 #include "RecordFile.h"
+#include "Report.h"
+#include "ReportFiles.h"
 
 #include <QDir>
 
@@ -37,9 +39,31 @@ QString answeredText(const TCheckpoint &cp)
     return QStringLiteral("%1 из %2").arg(cp.DanoOtvetov).arg(cp.Kol);
 }
 
+// The text report follows the results file and the checkpoint's removal, so
+// an attempt killed in between has none. Its name is the names and the second
+// the attempt ended at, with "_2" or the computer's name added when taken.
+void writeMissingTextReport(const TCheckpoint &cp, const QString &reportDir)
+{
+    const LocalDateTime ended = fromDateTimeValue(cp.Rezult.DataTest);
+    const QString path = Report::textReportPath(reportDir, cp.Rezult, ended.time);
+    const QString stem = QFileInfo(path).completeBaseName();
+    const QStringList taken = QDir(reportDir).entryList(QDir::Files);
+    const bool reported = std::any_of(taken.begin(), taken.end(), [&](const QString &file) {
+        return file.startsWith(stem) && file.endsWith(QStringLiteral(".txt"))
+            && (file.size() == stem.size() + 4 || file.at(stem.size()) == QLatin1Char('_'));
+    });
+    if (reported)
+        return;
+    QStringList added{ReportFiles::accountLine(cp.Account.text())};
+    if (cp.Continuations > 0)
+        added << reportLine(cp.Interrupted, cp.Continuations);
+    ReportFiles::Outcome out;
+    ReportFiles::writeTextReport(cp.Rezult, reportDir, QDateTime(ended.date, ended.time), added, out);
+}
+
 } // namespace
 
-Found find(const QString &rezultDir, const QString &fam, const QString &name,
+Found find(const QString &rezultDir, const QString &reportDir, const QString &fam, const QString &name,
            const QString &otch, const QString &testPath, const QString &thisComputer,
            const QDateTime &now)
 {
@@ -68,7 +92,7 @@ Found find(const QString &rezultDir, const QString &fam, const QString &name,
             continue;
         case AttemptState::Ended:
             try {
-                settleEnded(path, read.cp);
+                settleEnded(path, read.cp, reportDir);
             } catch (const FileError &) {
             }
             continue;
@@ -93,7 +117,7 @@ Found find(const QString &rezultDir, const QString &fam, const QString &name,
     return found;
 }
 
-void settleEnded(const QString &path, const TCheckpoint &cp)
+void settleEnded(const QString &path, const TCheckpoint &cp, const QString &reportDir)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const QStringList copies = checkpoint::recordsBeside(folder, cp.Rezult);
@@ -106,6 +130,7 @@ void settleEnded(const QString &path, const TCheckpoint &cp)
             QFileInfo(resultsFilePath(QString(), cp.Rezult.Fam.text(), ended.time)).fileName();
         writeResults(folder + QLatin1Char('/') + name, cp.Rezult);
     }
+    writeMissingTextReport(cp, reportDir);
     for (const QString &file : copies) {
         if (unfinished(file))
             QFile::remove(file);

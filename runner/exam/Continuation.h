@@ -28,8 +28,9 @@ struct Found {
 // read, is never an error here: it finds nothing. thisComputer is the name
 // this computer writes into its checkpoints. An attempt of these names at this
 // test that ended but whose results file was not written (the program died
-// in between) gets its results file now and is never offered again.
-Found find(const QString &rezultDir, const QString &fam, const QString &name,
+// in between) gets its results file and its text report (into reportDir)
+// now, and is never offered again.
+Found find(const QString &rezultDir, const QString &reportDir, const QString &fam, const QString &name,
            const QString &otch, const QString &testPath, const QString &thisComputer,
            const QDateTime &now = QDateTime::currentDateTimeUtc());
 
@@ -44,10 +45,12 @@ QString reportLine(double interrupted, int continuations);
 void abandon(const QString &path, TCheckpoint cp);
 
 // An ended attempt kept at path: its results file is written beside it
-// unless one holds its record already, whole copies of that record left by a
-// write that did not finish go, and then the checkpoint. Throws FileError;
-// whatever is not done then is done at the next registration.
-void settleEnded(const QString &path, const TCheckpoint &cp);
+// unless one holds its record already, and its text report into reportDir
+// unless a report of these names at that second is there (a report that
+// cannot be written is not asked for again). Whole copies of the record left
+// by a write that did not finish go, and then the checkpoint. Throws
+// FileError; whatever is not done then is done at the next registration.
+void settleEnded(const QString &path, const TCheckpoint &cp, const QString &reportDir);
 
 Attempt::Kept kept(const TCheckpoint &cp);
 

@@ -1,15 +1,19 @@
 // An attempt is one record whatever moment of its end the runner dies at:
 // afterwards there is either its results file or its checkpoint as ended,
 // never a checkpoint to continue from beside a record; registering again
-// never offers the ended attempt, and leaves exactly one results file; the
-// journal and its in-progress view show the attempt once at every moment.
+// never offers the ended attempt, and leaves exactly one results file and one
+// text report; the journal and its in-progress view show the attempt once at
+// every moment.
 
 #include "Checkpoint.h"
 #include "Continuation.h"
+#include "Cp1251.h"
+#include "DateTimeValue.h"
 #include "InProgress.h"
 #include "Loader.h"
 #include "ProgramDir.h"
 #include "RecordFile.h"
+#include "Report.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -51,10 +55,14 @@ void TestEndKill::killedWhileEndingLeavesOneRecord_data()
     QTest::addColumn<bool>("finalName");  // what the kill left
     QTest::addColumn<bool>("temporary");
     QTest::addColumn<bool>("checkpoint");
-    QTest::newRow("temporary file created") << "created" << false << true << true;
-    QTest::newRow("temporary file whole") << "written" << false << true << true;
-    QTest::newRow("final name taken") << "named" << true << true << true;
-    QTest::newRow("report window open") << "report" << true << false << false;
+    // A text report of the attempt is there already (the checkpoint could
+    // not be removed after the report was written): none is added.
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("temporary file created") << "created" << false << true << true << false;
+    QTest::newRow("temporary file whole") << "written" << false << true << true << false;
+    QTest::newRow("final name taken") << "named" << true << true << true << false;
+    QTest::newRow("final name taken, reported") << "named" << true << true << true << true;
+    QTest::newRow("report window open") << "report" << true << false << false << false;
 }
 
 void TestEndKill::killedWhileEndingLeavesOneRecord()
@@ -63,6 +71,7 @@ void TestEndKill::killedWhileEndingLeavesOneRecord()
     QFETCH(bool, finalName);
     QFETCH(bool, temporary);
     QFETCH(bool, checkpoint);
+    QFETCH(bool, reported);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     makeProgramFolders(dir.path());
@@ -95,12 +104,20 @@ void TestEndKill::killedWhileEndingLeavesOneRecord()
         QCOMPARE(read.cp.Rezult.DanoOtvetov, 3);
         ended = read.cp.Rezult;
     }
+    QByteArray planted;
+    if (reported) {
+        // As a report written on a share gets the computer's name added.
+        const QString path = Report::textReportPath(reportDir(), ended, fromDateTimeValue(ended.DataTest).time);
+        planted = "written before";
+        QFile file(path.chopped(4) + QStringLiteral("_kab12-pc03-1f2e.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(planted) == planted.size());
+    }
     QCOMPARE(timesShown(rezult, dir.filePath(QStringLiteral("Tests"))), 1);
 
     // The student registers again: nothing is offered, and one record stays.
     for (int again = 0; again < 2; ++again) {
         const continuation::Found found =
-            continuation::find(rezult, Fam, Name, Otch, testPath, QString());
+            continuation::find(rezult, reportDir(), Fam, Name, Otch, testPath, QString());
         QCOMPARE(found.kind, continuation::Found::Kind::None);
         QCOMPARE(entries(rezult, QStringLiteral("*.chk")), QStringList());
         // A temporary file left holds no record (killed before its bytes were written).
@@ -115,6 +132,19 @@ void TestEndKill::killedWhileEndingLeavesOneRecord()
         if (checkpoint)
             QCOMPARE(bytes, QByteArray(reinterpret_cast<const char *>(&ended), sizeof ended));
         QCOMPARE(timesShown(rezult, dir.filePath(QStringLiteral("Tests"))), 1);
+        // One text report too, naming the account the attempt ran under.
+        const QStringList reports = entries(reportDir(), QStringLiteral("Rezult_*.txt"));
+        QCOMPARE(reports.size(), 1);
+        QFile report(reportDir() + QLatin1Char('/') + reports.first());
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QByteArray reportBytes = report.readAll();
+        if (reported) {
+            QCOMPARE(reportBytes, planted);
+            continue;
+        }
+        const QString text = Cp1251::decode(reportBytes);
+        QVERIFY2(text.contains(QStringLiteral("Тест прошел: ") + Fam) && text.contains(QStringLiteral("Учётная запись: ")),
+                 qPrintable(text));
     }
     setProgramDirForTests(QString());
 }
