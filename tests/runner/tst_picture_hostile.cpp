@@ -3,9 +3,14 @@
 #include "JpegFiles.h"
 #include "QuestionPicture.h"
 
+#include <QGuiApplication>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A picture file comes from anyone: broken, cut short, lying about its size or
 // its EXIF block. It is refused with a reason or shown, never a crash.
@@ -18,6 +23,7 @@ private slots:
     void brokenFiles_data();
     void brokenFiles();
     void mutatedFiles();
+    void unreadableFile();
 
 private:
     QTemporaryDir m_dir;
@@ -208,5 +214,44 @@ void TestPictureHostile::mutatedFiles()
     QVERIFY(shown > 0 && shown < 3000);
 }
 
-QTEST_MAIN(TestPictureHostile)
+void TestPictureHostile::unreadableFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("секрет.jpg"));
+    writeBytes(path, encodeJpeg(photoLike(QSize(64, 48))));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    QString why;
+    if (::geteuid() != 0) {
+        QVERIFY(loadQuestionPicture(path, &why).isNull());
+    } else {
+        // Root reads every file: the refusal is met by another user, in a
+        // copy of this program that only tells why.
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString probe = dir.filePath(QStringLiteral("probe"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), probe));
+        QCOMPARE(::chmod(QFile::encodeName(probe).constData(), 0755), 0);
+        QProcess child;
+        child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", probe, "--why", path});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        why = QString::fromUtf8(child.readAllStandardOutput());
+    }
+    QCOMPARE(why, QStringLiteral("нет прав на чтение файла"));
+}
+
+int main(int argc, char **argv)
+{
+    // The child of unreadableFile: prints why the picture is not shown.
+    if (argc == 3 && qstrcmp(argv[1], "--why") == 0) {
+        QString why;
+        loadQuestionPicture(QFile::decodeName(argv[2]), &why);
+        std::fputs(why.toUtf8().constData(), stdout);
+        return 0;
+    }
+    QGuiApplication app(argc, argv);
+    TestPictureHostile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_picture_hostile.moc"
