@@ -110,7 +110,9 @@ void RowScaler::writeRow(int row)
             m_sum[i] += wt[k] * in[i];
     }
     const auto channel = [](float v) { return int(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-    uchar *to = m_origin + row * m_stepDown;
-    for (int x = 0; x < w; ++x, to += m_stepAcross)
-        *reinterpret_cast<QRgb *>(to) = qRgb(channel(m_sum[3 * x]), channel(m_sum[3 * x + 1]), channel(m_sum[3 * x + 2]));
+    // Offsets, not a moving pointer: a step may lead backwards out of the image
+    // after the last pixel.
+    qptrdiff at = row * m_stepDown;
+    for (int x = 0; x < w; ++x, at += m_stepAcross)
+        *reinterpret_cast<QRgb *>(m_origin + at) = qRgb(channel(m_sum[3 * x]), channel(m_sum[3 * x + 1]), channel(m_sum[3 * x + 2]));
 }
