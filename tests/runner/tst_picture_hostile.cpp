@@ -159,6 +159,13 @@ void TestPictureHostile::brokenFiles_data()
     QTest::newRow("65500 × 65500 progressive: all its coefficients")
         << withFrameSize(progressive, 65500, 65500) << TooBig;
     QTest::newRow("no width") << withFrameSize(baseline, 0, 240) << NotJpeg + " (";
+    // Each scan is a pass over every coefficient: the last one, a thousand times more.
+    const QByteArray small = encodeJpeg(photoLike(QSize(16, 16)), JpegOptions{JpegKind::Colour, true, 0, {}});
+    const qsizetype lastScan = small.lastIndexOf("\xFF\xDA");
+    QVERIFY(lastScan > 0 && small.endsWith("\xFF\xD9"));
+    const QByteArray scan = small.mid(lastScan, small.size() - 2 - lastScan);
+    QTest::newRow("a thousand scans and more") << small.chopped(2) + scan.repeated(1000) + small.right(2)
+                                               << NotJpeg + QStringLiteral(" (больше 1000 проходов)");
 }
 
 void TestPictureHostile::brokenFiles()
