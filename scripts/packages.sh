@@ -4,7 +4,7 @@
 
 LAB_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
               qt6-charts-dev libxlsxwriter-dev unzip librsvg2-bin
-              libjpeg62-turbo fonts-dejavu-core fonts-liberation2 acl
+              libjpeg62-turbo libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2 acl
               libxcb1-dev xvfb libjpeg-turbo-progs)
 
 lab_install_packages() {

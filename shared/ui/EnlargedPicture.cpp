@@ -1,13 +1,13 @@
 #include "EnlargedPicture.h"
 
 #include "MessageBox.h"
+#include "PictureView.h"
 #include "QuestionPicture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
@@ -57,12 +57,9 @@ EnlargedPicture::EnlargedPicture(QWidget *owner, const QString &path, const QSiz
     setWindowTitle(QFileInfo(path).fileName());
     setToolTip(QStringLiteral("Щёлкните или нажмите Esc, чтобы вернуться"));
 
-    ImagePicture = new QLabel(this);
+    ImagePicture = new PictureView(this);
     ImagePicture->setObjectName(QStringLiteral("ImagePicture"));
-    QImage standIn = preview.isNull() ? QImage(shown, QImage::Format_RGB32) : preview.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (preview.isNull())
-        standIn.fill(palette().color(QPalette::Window));
-    ImagePicture->setPixmap(QPixmap::fromImage(standIn));
+    ImagePicture->setPreview(preview);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ImagePicture);
@@ -101,7 +98,7 @@ void EnlargedPicture::showDecoded()
     if (m_decoded || !m_decoding.isFinished())
         return;
     m_decoded = true;
-    // Taken out of the future, so that the pixmap takes the picture over
+    // Taken out of the future, so that the view takes the picture over
     // without copying it, and the decoding thread keeps no copy either.
     Decoded d = m_decoding.future().takeResult();
     m_decoding.setFuture(QFuture<Decoded>());
@@ -112,7 +109,7 @@ void EnlargedPicture::showDecoded()
         return;
     }
     setFixedSize(d.image.size());
-    ImagePicture->setPixmap(QPixmap::fromImage(std::move(d.image)));
+    ImagePicture->setPicture(std::move(d.image));
 }
 
 void EnlargedPicture::keyPressEvent(QKeyEvent *event)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "PictureView.h"
+
 #include <QDialog>
 #include <QFutureWatcher>
 #include <QImage>
 
-class QLabel;
 
 // A question's picture as large as the screen allows, in a modal window over
 // the window that opened it, with the file's name as its title. Escape, Enter,
@@ -13,9 +14,9 @@ class QLabel;
 // (when the time is up), and tests see it open and close. It is deleted when
 // closed, so its picture's memory goes with it.
 //
-// It opens at once at its final size showing the small picture blown up, and
-// the sharp picture replaces it as soon as it is decoded: a big progressive
-// JPEG takes a second or more, however small it is decoded.
+// It opens at once at its final size showing the small picture blown up as it
+// is painted, and the sharp picture replaces it as soon as it is decoded: a big
+// progressive JPEG takes a second or more, however small it is decoded.
 class EnlargedPicture : public QDialog {
     Q_OBJECT
 public:
@@ -31,7 +32,7 @@ public:
     // benchmarks; the window does this by itself).
     void finishDecoding();
 
-    QLabel *ImagePicture;
+    PictureView *ImagePicture;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

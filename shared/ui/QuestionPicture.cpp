@@ -1,8 +1,8 @@
 #include "QuestionPicture.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
+#include "JpegDecoder.h"
+
+#include <algorithm>
 
 QSize fittedSize(const QSize &picture, const QSize &area)
 {
@@ -28,69 +28,17 @@ QSize enlargedSize(const QSize &picture, const QSize &available)
     return shown.width() < inArea.width() ? inArea : shown;
 }
 
-namespace {
-
-// Opens path for reading as a JPEG and returns its upright size, or an empty
-// size and why it cannot be read. The camera's orientation may turn the
-// picture a quarter.
-QSize openPicture(QImageReader &reader, const QString &path, QString *why, bool *quarterTurn = nullptr)
-{
-    if (!QFileInfo(path).isFile()) {
-        *why = QStringLiteral("файл не найден");
-        return QSize();
-    }
-    reader.setFileName(path);
-    reader.setFormat("jpeg");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (!reader.canRead() || stored.isEmpty()) {
-        *why = QStringLiteral("файл не является рисунком JPEG");
-        return QSize();
-    }
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    if (quarterTurn)
-        *quarterTurn = turned;
-    return turned ? stored.transposed() : stored;
-}
-
-// Decodes the JPEG at path at the size that shownFor gives for the picture's
-// upright size.
-template <typename ShownFor>
-QImage decodeAtShownSize(const QString &path, QString *why, ShownFor &&shownFor)
-{
-    QImageReader reader;
-    bool quarterTurn = false;
-    const QSize upright = openPicture(reader, path, why, &quarterTurn);
-    if (upright.isEmpty())
-        return QImage();
-    // The decoder scales before it turns.
-    const QSize shown = shownFor(upright);
-    reader.setScaledSize(quarterTurn ? shown.transposed() : shown);
-
-    QImage image = reader.read();
-    if (image.isNull()) {
-        *why = QStringLiteral("файл не является рисунком JPEG (%1)").arg(reader.errorString());
-        return QImage();
-    }
-    return image;
-}
-
-} // namespace
-
 QSize uprightPictureSize(const QString &path, QString *why)
 {
-    QImageReader reader;
-    return openPicture(reader, path, why);
+    return jpegUprightSize(path, why);
 }
 
 QImage loadQuestionPicture(const QString &path, QString *why, const QSize &area)
 {
-    return decodeAtShownSize(path, why, [&](const QSize &upright) { return fittedSize(upright, area); });
+    return decodeJpeg(path, why, [&](const QSize &upright) { return fittedSize(upright, area); });
 }
 
 QImage loadEnlargedPicture(const QString &path, QString *why, const QSize &available)
 {
-    return decodeAtShownSize(path, why,
-                             [&](const QSize &upright) { return enlargedSize(upright, available); });
+    return decodeJpeg(path, why, [&](const QSize &upright) { return enlargedSize(upright, available); });
 }

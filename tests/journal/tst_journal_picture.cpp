@@ -4,6 +4,7 @@
 #include "Loader.h"
 #include "MessageBox.h"
 #include "PictureLabel.h"
+#include "PictureView.h"
 #include "ProgramDir.h"
 #include "QuestionPicture.h"
 
@@ -132,10 +133,16 @@ void TestJournalPicture::clickEnlarges()
         QCOMPARE(enlarged->windowTitle(), QString::fromUtf8(title));
         // The offscreen screen's 800 × 800, 90 % of it.
         QCOMPARE(d->screen()->availableGeometry().size(), QSize(800, 800));
-        QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
+        // The attempt's small picture stands in, then the sharp one: both dark cyan.
+        const auto showsThePicture = [&] {
+            const QImage onScreen = enlarged->ImagePicture->grab().toImage();
+            const QRgb centre = onScreen.pixel(shown.width() / 2, shown.height() / 2);
+            return onScreen.size() == shown && qRed(centre) < 40 && qGreen(centre) > 100 && qBlue(centre) > 100;
+        };
+        QVERIFY(showsThePicture());
         enlarged->finishDecoding();
         QVERIFY(enlarged->isDecoded());
-        QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
+        QVERIFY(showsThePicture());
         QTest::keyClick(enlarged, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!enlarged);

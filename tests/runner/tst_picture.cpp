@@ -1,3 +1,5 @@
+#include "FileBytes.h"
+#include "JpegFiles.h"
 #include "PictureCache.h"
 #include "QuestionPicture.h"
 
@@ -15,6 +17,8 @@ private slots:
     void decodedAtTheShownSize_data();
     void decodedAtTheShownSize();
     void cameraOrientationIsApplied();
+    void likeQtsReader_data();
+    void likeQtsReader();
     void failures_data();
     void failures();
     void pathsStayInThePictureFolder_data();
@@ -109,6 +113,86 @@ void TestPicture::cameraOrientationIsApplied()
     // The red left half is now on top.
     QCOMPARE(qRed(image.pixel(54, 20)) > 200 && qGreen(image.pixel(54, 20)) < 60, true);
     QCOMPARE(qGreen(image.pixel(54, 200)) > 200, true);
+}
+
+void TestPicture::likeQtsReader_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<int>("orientation"); // 0: no EXIF block
+    QTest::addColumn<bool>("bigEndian");  // the EXIF block's byte order
+    QTest::addColumn<JpegKind>("kind");
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<int>("restartRows");
+    QTest::addColumn<QSize>("screen"); // empty: the question area
+
+    const QSize area;
+    // 90 % of it is 1296 × 972, the enlarged size of a 4:3 photo.
+    const QSize screen(1440, 1080);
+    const auto colour = JpegKind::Colour;
+    QTest::newRow("photo, question area") << QSize(1600, 1200) << 0 << false << colour << false << 0 << area;
+    QTest::newRow("photo, enlarged") << QSize(2000, 1500) << 0 << false << colour << false << 0 << screen;
+    QTest::newRow("photo, enlarged on a small screen") << QSize(1600, 1200) << 0 << false << colour << false << 0 << QSize(800, 600);
+    QTest::newRow("odd size") << QSize(333, 201) << 0 << false << colour << false << 0 << area;
+    QTest::newRow("odd size, enlarged twice") << QSize(333, 201) << 0 << false << colour << false << 0 << screen;
+    QTest::newRow("below the area") << QSize(120, 90) << 0 << false << colour << false << 0 << area;
+    QTest::newRow("one pixel") << QSize(1, 1) << 0 << false << colour << false << 0 << area;
+    QTest::newRow("one pixel, enlarged") << QSize(1, 1) << 0 << false << colour << false << 0 << screen;
+    QTest::newRow("thin strip") << QSize(900, 3) << 0 << false << colour << false << 0 << area;
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QTest::addRow("orientation %d", orientation) << QSize(640, 480) << orientation << false << colour << false << 0 << area;
+    QTest::newRow("orientation 3, big-endian EXIF") << QSize(640, 480) << 3 << true << colour << false << 0 << area;
+    QTest::newRow("orientation 5, big-endian EXIF, enlarged") << QSize(900, 600) << 5 << true << colour << false << 0 << screen;
+    QTest::newRow("orientation 8, enlarged") << QSize(900, 600) << 8 << false << colour << false << 0 << screen;
+    QTest::newRow("grey") << QSize(800, 600) << 0 << false << JpegKind::Grey << false << 0 << area;
+    QTest::newRow("grey, enlarged") << QSize(800, 600) << 0 << false << JpegKind::Grey << false << 0 << screen;
+    QTest::newRow("CMYK") << QSize(800, 600) << 0 << false << JpegKind::Cmyk << false << 0 << area;
+    QTest::newRow("YCCK, enlarged") << QSize(800, 600) << 0 << false << JpegKind::Ycck << false << 0 << screen;
+    QTest::newRow("progressive") << QSize(1200, 900) << 0 << false << colour << true << 0 << area;
+    QTest::newRow("progressive, turned, enlarged") << QSize(1500, 1000) << 6 << false << colour << true << 0 << screen;
+    QTest::newRow("progressive grey") << QSize(700, 500) << 0 << false << JpegKind::Grey << true << 0 << area;
+    QTest::newRow("restart markers") << QSize(1000, 750) << 0 << false << colour << false << 1 << area;
+    QTest::newRow("restart markers, enlarged") << QSize(1000, 750) << 0 << false << colour << false << 1 << screen;
+}
+
+void TestPicture::likeQtsReader()
+{
+    QFETCH(QSize, stored);
+    QFETCH(int, orientation);
+    QFETCH(bool, bigEndian);
+    QFETCH(JpegKind, kind);
+    QFETCH(bool, progressive);
+    QFETCH(int, restartRows);
+    QFETCH(QSize, screen);
+
+    JpegOptions options{kind, progressive, restartRows, orientation ? exifBlock(orientation, bigEndian) : QByteArray()};
+    const QString path = m_dir.filePath(QStringLiteral("like.jpg"));
+    writeBytes(path, encodeJpeg(photoLike(stored), options));
+
+    QImageReader reader(path, "jpeg");
+    reader.setAutoTransform(true);
+    const QImage reference = reader.read();
+    QVERIFY2(!reference.isNull(), qPrintable(reader.errorString()));
+    QString why;
+    QCOMPARE(uprightPictureSize(path, &why), reference.size());
+    const QSize shown = screen.isEmpty() ? fittedSize(reference.size()) : enlargedSize(reference.size(), screen);
+
+    const QImage image = screen.isEmpty() ? loadQuestionPicture(path, &why) : loadEnlargedPicture(path, &why, screen);
+    QVERIFY2(!image.isNull(), qPrintable(why));
+    QCOMPARE(image.size(), shown);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+
+    const QImage expected = reference.convertToFormat(QImage::Format_RGB32)
+                                .scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 difference = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const QRgb *a = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            difference += std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x]))
+                          + std::abs(qBlue(a[x]) - qBlue(b[x]));
+    }
+    const double perChannel = double(difference) / (3.0 * shown.width() * shown.height());
+    QVERIFY2(perChannel < 6, qPrintable(QStringLiteral("mean difference %1 per channel").arg(perChannel)));
 }
 
 void TestPicture::failures_data()

@@ -1,6 +1,7 @@
 #include "EnlargedPicture.h"
 #include "LocalExam.h"
 #include "MessageBox.h"
+#include "PictureView.h"
 #include "PictureLabel.h"
 #include "ProgramDir.h"
 #include "QuestionPicture.h"
@@ -28,6 +29,8 @@ private slots:
 
     void opensAndCloses_data();
     void opensAndCloses();
+    void showsThePreviewUntilSharp_data();
+    void showsThePreviewUntilSharp();
     void tellsThatItEnlarges();
     void clockRunsWhileOpen();
     void timeUpClosesIt();
@@ -141,14 +144,17 @@ void TestPictureWindow::opensAndCloses()
     QCOMPARE(enlarged->windowTitle(), QStringLiteral("kot.jpg"));
     QCOMPARE(w->screen()->availableGeometry().size(), QSize(800, 800));
     // At its size at once, the small picture standing in until it is decoded.
-    QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
+    const QImage standIn = enlarged->ImagePicture->grab().toImage();
+    QCOMPARE(standIn.size(), shown);
     QCOMPARE(enlarged->size(), shown);
+    QVERIFY(qGreen(standIn.pixel(shown.width() / 2, shown.height() / 2)) > 200);
     if (sharpFirst) {
         enlarged->finishDecoding();
         QVERIFY(enlarged->isDecoded());
-        QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
+        const QImage sharp = enlarged->ImagePicture->grab().toImage();
+        QCOMPARE(sharp.size(), shown);
         QCOMPARE(enlarged->size(), shown);
-        QVERIFY(qGreen(enlarged->ImagePicture->pixmap().toImage().pixel(shown.width() / 2, shown.height() / 2)) > 200);
+        QVERIFY(qGreen(sharp.pixel(shown.width() / 2, shown.height() / 2)) > 200);
     }
 
     if (close == QLatin1String("Escape"))
@@ -170,6 +176,64 @@ void TestPictureWindow::opensAndCloses()
     QVERIFY(w->isVisible());
     QCOMPARE(w->attempt().Tek, tek);
     QVERIFY(w->TimerTest->isActive());
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList());
+}
+
+void TestPictureWindow::showsThePreviewUntilSharp_data()
+{
+    QTest::addColumn<bool>("withPreview");
+    QTest::newRow("preview") << true;
+    QTest::newRow("no preview: the window's colour") << false;
+}
+
+void TestPictureWindow::showsThePreviewUntilSharp()
+{
+    QFETCH(bool, withPreview);
+    writePicture(QStringLiteral("kot.jpg"), QSize(1600, 1200), Qt::green);
+    // A preview unlike the file: red left half, blue right half.
+    QImage preview(257, 192, QImage::Format_RGB32);
+    preview.fill(Qt::blue);
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width() / 2; ++x)
+            preview.setPixel(x, y, qRgb(255, 0, 0));
+    QWidget owner;
+    owner.show();
+    QPointer<EnlargedPicture> enlarged = EnlargedPicture::openOver(
+        &owner, m_dir.filePath(QStringLiteral("Picture/kot.jpg")), withPreview ? preview : QImage());
+    QVERIFY(enlarged);
+    const QSize shown(720, 540);
+    QCOMPARE(enlarged->size(), shown);
+
+    const QImage standIn = enlarged->ImagePicture->grab().toImage();
+    QCOMPARE(standIn.size(), shown);
+    const QRgb window = enlarged->palette().color(QPalette::Window).rgb();
+    for (const QPoint at : {QPoint(10, 10), QPoint(170, 270), QPoint(550, 270), QPoint(709, 529)}) {
+        const QRgb pixel = standIn.pixel(at);
+        if (!withPreview)
+            QCOMPARE(pixel, window);
+        else if (at.x() < shown.width() / 2)
+            QVERIFY2(qRed(pixel) > 240 && qBlue(pixel) < 15, qPrintable(QString::number(pixel, 16)));
+        else
+            QVERIFY2(qBlue(pixel) > 240 && qRed(pixel) < 15, qPrintable(QString::number(pixel, 16)));
+    }
+    // Scaled smoothly: the border between the halves is a blend.
+    if (withPreview) {
+        int blends = 0;
+        for (int x = 340; x < 380; ++x)
+            blends += qRed(standIn.pixel(x, 270)) > 40 && qBlue(standIn.pixel(x, 270)) > 40;
+        QVERIFY(blends >= 1);
+    }
+
+    enlarged->finishDecoding();
+    QVERIFY(enlarged->isDecoded());
+    QCOMPARE(enlarged->ImagePicture->pixmap().size(), shown);
+    const QImage sharp = enlarged->ImagePicture->grab().toImage();
+    QCOMPARE(sharp.size(), shown);
+    for (const QPoint at : {QPoint(10, 10), QPoint(360, 270), QPoint(709, 529)})
+        QVERIFY(qGreen(sharp.pixel(at)) > 200 && qRed(sharp.pixel(at)) < 60 && qBlue(sharp.pixel(at)) < 60);
+    enlarged->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!enlarged);
     QCOMPARE(MessageBox::takeShownTexts(), QStringList());
 }
 
