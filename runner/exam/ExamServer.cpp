@@ -284,12 +284,14 @@ exam::Reply ExamServer::end(const exam::End &m)
                              + QStringLiteral(" Тестирование не завершено, ответы не потеряны: "
                                               "попробуйте завершить ещё раз.")};
     }
-    if (!out.resultsPath.isEmpty())
-        m_keeper->recorded();
     QStringList added{ReportFiles::accountLine(AttemptKeeper::accountName())};
     if (const QString line = m_keeper->reportLine(); !line.isEmpty())
         added << line;
     ReportFiles::writeTextReport(rezult, m_folders.reports, now, added, out);
+    // The ended checkpoint goes last: an end cut short before here is
+    // finished at the next registration, the text report included.
+    if (!out.resultsPath.isEmpty())
+        m_keeper->recorded();
     m_state = State::Over;
     return exam::Ended{rezult, out.resultsPath, out.resultsError, out.textReportPath,
                        out.textReportError};

@@ -6,6 +6,8 @@
 //   created   the results file's temporary file exists, still empty
 //   written   every byte of it is on disk, no final name yet
 //   named     the final name holds it, the temporary name too
+//   reporting the results file is whole; the text report's temporary file
+//             exists, still empty
 //   report    the report window is on screen
 //
 // It never exits by itself: an exit code means the moment never came.
@@ -28,10 +30,11 @@
 namespace {
 
 WriteStep dieAt = WriteStep::Created;
+int passesLeft = 0; // of dieAt, before the one to die at
 
 void dieAtStep(WriteStep step)
 {
-    if (step == dieAt)
+    if (step == dieAt && passesLeft-- == 0)
         ::kill(::getpid(), SIGKILL);
 }
 
@@ -68,7 +71,9 @@ int main(int argc, char **argv)
         });
         watch.start(0);
     } else {
-        dieAt = moment == QLatin1String("created") ? WriteStep::Created
+        // The results file is written first, the text report second.
+        passesLeft = moment == QLatin1String("reporting") ? 1 : 0;
+        dieAt = moment == QLatin1String("created") || moment == QLatin1String("reporting") ? WriteStep::Created
                 : moment == QLatin1String("written") ? WriteStep::Written
                 : moment == QLatin1String("named")   ? WriteStep::Named
                                                      : WriteStep::Removing;

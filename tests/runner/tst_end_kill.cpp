@@ -62,6 +62,7 @@ void TestEndKill::killedWhileEndingLeavesOneRecord_data()
     QTest::newRow("temporary file whole") << "written" << false << true << true << false;
     QTest::newRow("final name taken") << "named" << true << true << true << false;
     QTest::newRow("final name taken, reported") << "named" << true << true << true << true;
+    QTest::newRow("text report begun") << "reporting" << true << false << true << false;
     QTest::newRow("report window open") << "report" << true << false << false << false;
 }
 
