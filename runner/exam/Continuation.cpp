@@ -39,9 +39,10 @@ QString answeredText(const TCheckpoint &cp)
     return QStringLiteral("%1 из %2").arg(cp.DanoOtvetov).arg(cp.Kol);
 }
 
-// The text report follows the results file and the checkpoint's removal, so
-// an attempt killed in between has none. Its name is the names and the second
-// the attempt ended at, with "_2" or the computer's name added when taken.
+// The text report is written after the results file and before the ended
+// checkpoint goes, so an attempt killed before it has none. Its name is the
+// names and the second the attempt ended at, with "_2" or the computer's name
+// added when taken.
 void writeMissingTextReport(const TCheckpoint &cp, const QString &reportDir)
 {
     const LocalDateTime ended = fromDateTimeValue(cp.Rezult.DataTest);
