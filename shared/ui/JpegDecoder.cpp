@@ -72,6 +72,61 @@ void watchScans(j_common_ptr info)
     }
 }
 
+// The file read in blocks, as libjpeg's own reader does, but for its end: a
+// file that stops right after its picture data, without the end marker some
+// programs leave off, is given that marker once, silently. Whether the data
+// itself was whole is left to the decoder, which warns (fatally, above) when
+// a row needs more than the file holds; a file of many scans, which could have
+// lost whole scans without any row noticing, is refused at its end (cutShort).
+struct FileSource {
+    jpeg_source_mgr manager; // first, so that libjpeg's pointer to it is a pointer to this
+    FILE *file = nullptr;
+    bool started = false;
+    bool endGiven = false;
+    JOCTET buffer[16 * 1024];
+};
+
+const JOCTET EndMarker[2] = {0xFF, JOCTET(JPEG_EOI)};
+
+void startSource(j_decompress_ptr) {}
+void endSource(j_decompress_ptr) {}
+
+boolean fillSource(j_decompress_ptr info)
+{
+    auto *source = reinterpret_cast<FileSource *>(info->src);
+    const size_t got = std::fread(source->buffer, 1, sizeof source->buffer, source->file);
+    if (got > 0) {
+        source->started = true;
+        source->manager.next_input_byte = source->buffer;
+        source->manager.bytes_in_buffer = got;
+        return TRUE;
+    }
+    if (std::ferror(source->file))
+        ERREXIT(info, JERR_FILE_READ);
+    if (!source->started)
+        ERREXIT(info, JERR_INPUT_EMPTY);
+    // Asked again past the marker given: the file was cut inside a header.
+    if (source->endGiven)
+        WARNMS(info, JWRN_JPEG_EOF);
+    source->endGiven = true;
+    source->manager.next_input_byte = EndMarker;
+    source->manager.bytes_in_buffer = sizeof EndMarker;
+    return TRUE;
+}
+
+void skipSource(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr *source = info->src;
+    while (count > long(source->bytes_in_buffer)) {
+        count -= long(source->bytes_in_buffer);
+        (*source->fill_input_buffer)(info);
+    }
+    if (count > 0) {
+        source->next_input_byte += count;
+        source->bytes_in_buffer -= size_t(count);
+    }
+}
+
 QString tooBig(const QSize &size)
 {
     return QStringLiteral("рисунок слишком велик (%1 × %2 точек)").arg(size.width()).arg(size.height());
@@ -108,10 +163,12 @@ private:
         return true;
     }
     QString failure() const;
+    QString cutShort();
 
     jpeg_decompress_struct m_info{};
     Failure m_failure{};
     jpeg_progress_mgr m_progress{};
+    FileSource m_source;
     FILE *m_file = nullptr;
     Orientation m_orientation = Orientation::Upright;
 };
@@ -130,6 +187,14 @@ QString Decoder::failure() const
     default:
         return NotJpeg + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(m_failure.text));
     }
+}
+
+// libjpeg's own words for a file that ends too early.
+QString Decoder::cutShort()
+{
+    m_failure.manager.msg_code = JWRN_JPEG_EOF;
+    (*m_failure.manager.format_message)(reinterpret_cast<j_common_ptr>(&m_info), m_failure.text);
+    return NotJpeg + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(m_failure.text));
 }
 
 QSize Decoder::open(const QString &path, QString *why)
@@ -156,12 +221,24 @@ QSize Decoder::open(const QString &path, QString *why)
         jpeg_create_decompress(&m_info);
         m_info.mem->max_memory_to_use = MaxLibraryMemory;
         m_info.progress = &m_progress;
-        jpeg_stdio_src(&m_info, m_file);
+        m_source.file = m_file;
+        m_source.manager.next_input_byte = nullptr;
+        m_source.manager.bytes_in_buffer = 0;
+        m_source.manager.init_source = startSource;
+        m_source.manager.fill_input_buffer = fillSource;
+        m_source.manager.skip_input_data = skipSource;
+        m_source.manager.resync_to_restart = jpeg_resync_to_restart;
+        m_source.manager.term_source = endSource;
+        m_info.src = &m_source.manager;
         jpeg_save_markers(&m_info, JPEG_APP0 + 1, 0xFFFF);
         jpeg_read_header(&m_info, TRUE);
     });
     if (!read) {
         *why = failure();
+        return QSize();
+    }
+    if (m_source.endGiven) {
+        *why = cutShort();
         return QSize();
     }
     for (jpeg_saved_marker_ptr marker = m_info.marker_list; marker; marker = marker->next) {
@@ -253,6 +330,10 @@ QImage Decoder::decode(const QSize &shown, QString *why)
     });
     if (!decoded) {
         *why = failure();
+        return QImage();
+    }
+    if (multiScan && m_source.endGiven) {
+        *why = cutShort();
         return QImage();
     }
     return image;

@@ -8,7 +8,8 @@
 
 // JPEG pictures read with libjpeg. Every file is taken as possibly hostile: a
 // truncated or corrupt file, or one whose size would take absurd memory, is
-// refused with why (in Russian), never shown in part.
+// refused with why (in Russian), never shown in part; a whole picture that
+// only lacks its end marker is shown.
 
 // The picture's size as it is shown, turned as the camera says (EXIF), read
 // from its header alone; an empty size and why when it cannot be read.

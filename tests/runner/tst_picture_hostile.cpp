@@ -22,6 +22,8 @@ private slots:
     void exifBlocks();
     void brokenFiles_data();
     void brokenFiles();
+    void withoutEndMarker_data();
+    void withoutEndMarker();
     void mutatedFiles();
     void unreadableFile();
 
@@ -152,7 +154,10 @@ void TestPictureHostile::brokenFiles_data()
         QTest::addRow("progressive cut at %d %%", percent) << progressive.left(progressive.size() * percent / 100) << NotJpeg;
     }
     QTest::newRow("restart markers, cut at 50 %") << withRestarts.left(withRestarts.size() / 2) << NotJpeg + " (";
-    QTest::newRow("baseline without its end marker") << baseline.chopped(2) << NotJpeg + " (";
+    // Without the end marker, and the last byte of the picture data lost too.
+    QTest::newRow("baseline cut just before its end marker") << baseline.chopped(3) << NotJpeg + " (";
+    QTest::newRow("restart markers, cut just before the end marker") << withRestarts.chopped(3) << NotJpeg + " (";
+    // Its scans could have stopped anywhere: there is no telling a whole one.
     QTest::newRow("progressive without its end marker") << progressive.chopped(2) << NotJpeg + " (";
     // The scan ends long before the rows the header promises.
     QTest::newRow("65500 × 65500 claimed in a small file") << withFrameSize(baseline, 65500, 65500) << NotJpeg + " (";
@@ -180,6 +185,45 @@ void TestPictureHostile::brokenFiles()
                                               : loadEnlargedPicture(path, &reason, screen);
         QVERIFY(image.isNull());
         QVERIFY2(reason.startsWith(why), qPrintable(reason));
+    }
+}
+
+void TestPictureHostile::withoutEndMarker_data()
+{
+    QTest::addColumn<QByteArray>("whole");
+    QTest::addColumn<QByteArray>("tail"); // what follows the picture data instead of the end marker
+
+    const QByteArray baseline = encodeJpeg(photoLike(QSize(320, 240)), JpegOptions{JpegKind::Colour, false, 0, exifBlock(6)});
+    const QByteArray withRestarts = encodeJpeg(photoLike(QSize(320, 240)), JpegOptions{JpegKind::Colour, false, 1, {}});
+    const QByteArray grey = encodeJpeg(photoLike(QSize(97, 61)), JpegOptions{JpegKind::Grey, false, 0, {}});
+    QTest::newRow("baseline, turned") << baseline << QByteArray();
+    QTest::newRow("restart markers") << withRestarts << QByteArray();
+    QTest::newRow("greyscale, odd size") << grey << QByteArray();
+    // The end marker is missing but something follows: a marker is looked for in it.
+    QTest::newRow("baseline, padding after the data") << baseline << QByteArray("\xFF\xFF\xFF", 3);
+}
+
+// Some programs leave the end marker off a whole picture: it is shown, the
+// same as with the marker.
+void TestPictureHostile::withoutEndMarker()
+{
+    QFETCH(QByteArray, whole);
+    QFETCH(QByteArray, tail);
+    QVERIFY(whole.endsWith("\xFF\xD9"));
+    const QString wholePath = m_dir.filePath(QStringLiteral("whole.jpg"));
+    const QString cutPath = m_dir.filePath(QStringLiteral("no-end.jpg"));
+    writeBytes(wholePath, whole);
+    writeBytes(cutPath, whole.chopped(2) + tail);
+    for (const QSize &screen : {QSize(), QSize(1920, 1080)}) {
+        QString why;
+        const auto load = [&](const QString &path) {
+            return screen.isEmpty() ? loadQuestionPicture(path, &why) : loadEnlargedPicture(path, &why, screen);
+        };
+        const QImage expected = load(wholePath);
+        QVERIFY2(!expected.isNull(), qPrintable(why));
+        const QImage shown = load(cutPath);
+        QVERIFY2(!shown.isNull(), qPrintable(why));
+        QCOMPARE(shown, expected);
     }
 }
 
