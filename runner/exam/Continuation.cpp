@@ -65,16 +65,10 @@ void writeMissingTextReport(const TCheckpoint &cp, const QString &reportDir)
 } // namespace
 
 Found find(const QString &rezultDir, const QString &reportDir, const QString &fam, const QString &name,
-           const QString &otch, const QString &testPath, const QString &thisComputer,
+           const QString &otch, const TTest &test, const QString &thisComputer,
            const QDateTime &now)
 {
     Found found;
-    TTest test = zeroRecord<TTest>();
-    try {
-        readTest(testPath, test);
-    } catch (const FileError &) {
-        return found; // the testing window tells what is wrong with the file
-    }
     const QString prefix = checkpoint::namePrefix(fam, name, otch, checkpoint::testDigest(test));
     const QDir dir(rezultDir);
     // Every attempt of these names at this test: the names are compared as

@@ -24,14 +24,15 @@ struct Found {
     QString goesOnAt;
 };
 
-// A damaged, foreign or future-version checkpoint, or a test that cannot be
-// read, is never an error here: it finds nothing. thisComputer is the name
+// A damaged, foreign or future-version checkpoint is never an error here: it
+// is passed over. test is the test as the attempt read it, so that a file
+// saved over meanwhile cannot tie the attempt to another version's checkpoint. thisComputer is the name
 // this computer writes into its checkpoints. An attempt of these names at this
 // test that ended but whose results file was not written (the program died
 // in between) gets its results file and its text report (into reportDir)
 // now, and is never offered again.
 Found find(const QString &rezultDir, const QString &reportDir, const QString &fam, const QString &name,
-           const QString &otch, const QString &testPath, const QString &thisComputer,
+           const QString &otch, const TTest &test, const QString &thisComputer,
            const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // The question put to the student, and the message for a time that ran out.

@@ -125,7 +125,7 @@ exam::Reply ExamServer::begin(const exam::Begin &m)
         m_attempt.reset();
         return exam::Refused{*error};
     }
-    m_found = continuation::find(m_folders.rezult, m_folders.reports, m.fam, m.name, m.otch, m_testPath,
+    m_found = continuation::find(m_folders.rezult, m_folders.reports, m.fam, m.name, m.otch, m_attempt->test(),
                                  QSysInfo::machineHostName());
     switch (m_found.kind) {
     case continuation::Found::Kind::None:

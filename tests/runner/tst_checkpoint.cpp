@@ -338,8 +338,7 @@ void TestCheckpoint::damagedForeignOrFuture()
 
     // The runner then offers nothing and a new attempt starts as always.
     writeBytes(rezultDir() + QLatin1Char('/') + fileName, bytes);
-    const QString test = writeTestFile(m_test);
-    QCOMPARE(continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, test, QString()).kind,
+    QCOMPARE(continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, QString()).kind,
              continuation::Found::Kind::None);
 }
 
@@ -510,7 +509,7 @@ void TestCheckpoint::attemptGoingOnElsewhereIsSaid()
     file.close();
 
     const continuation::Found found =
-        continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, writeTestFile(m_test), QStringLiteral("kab12-pc03"), now);
+        continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, QStringLiteral("kab12-pc03"), now);
     QCOMPARE(found.kind, continuation::Found::Kind::Offer);
     QCOMPARE(found.goesOnAt, goesOnAt);
     const QString text = continuation::offerText(found);
@@ -550,7 +549,7 @@ void TestCheckpoint::newAttemptWithNo()
     QCOMPARE(checkpointSummary(read.cp), checkpointSummary(expected));
     // Registering again finds the new attempt, never the abandoned one.
     const continuation::Found found =
-        continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_dir.filePath(QStringLiteral("Tests/t.tst")), QString());
+        continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, QString());
     QCOMPARE(found.kind, continuation::Found::Kind::Offer);
     QCOMPARE(found.cp.ClockSeconds, 0);
 }
@@ -658,7 +657,7 @@ void TestCheckpoint::plantedFileUnderTheNameIsLeftAlone()
     keeper.flush();
     QCOMPARE(checkpointSummary(checkpoint::readFile(keeper.path()).cp), checkpointSummary(keeper.snapshot()));
     const continuation::Found found = continuation::find(
-        rezultDir(), reportDir(), Fam, Name, Otch, m_dir.filePath(QStringLiteral("Tests/t.tst")), QString());
+        rezultDir(), reportDir(), Fam, Name, Otch, m_test, QString());
     QCOMPARE(found.kind, continuation::Found::Kind::Offer);
     QCOMPARE(found.path, keeper.path());
 }

@@ -74,7 +74,8 @@ void TestCheckpointKill::killedAtRandomMomentsAlwaysContinues()
     makeProgramFolders(dir.path());
     setProgramDirForTests(dir.path());
     const QString testPath = dir.filePath(QStringLiteral("Tests/kill.tst"));
-    writeTest(testPath, sampleTest(40, 25, 90));
+    const TTest test = sampleTest(40, 25, 90);
+    writeTest(testPath, test);
     // The attempt's one checkpoint, whatever name it drew.
     const auto checkpointPath = [] {
         const QStringList chk = QDir(rezultDir()).entryList({QStringLiteral("*.chk")}, QDir::Files);
@@ -127,7 +128,7 @@ void TestCheckpointKill::killedAtRandomMomentsAlwaysContinues()
         lastSerial = read.cp.Serial;
 
         // Registering again offers it, and continuing brings it all back.
-        const continuation::Found found = continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, testPath, QString());
+        const continuation::Found found = continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, test, QString());
         QCOMPARE(found.kind, continuation::Found::Kind::Offer);
         QCOMPARE(found.cp.Serial, read.cp.Serial);
         RecordingDisplay display;

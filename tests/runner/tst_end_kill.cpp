@@ -78,7 +78,8 @@ void TestEndKill::killedWhileEndingLeavesOneRecord()
     makeProgramFolders(dir.path());
     setProgramDirForTests(dir.path());
     const QString testPath = dir.filePath(QStringLiteral("Tests/end.tst"));
-    writeTest(testPath, sampleTest(12, 6, 20));
+    const TTest test = sampleTest(12, 6, 20);
+    writeTest(testPath, test);
     const QString rezult = rezultDir();
 
     QProcess driver;
@@ -118,7 +119,7 @@ void TestEndKill::killedWhileEndingLeavesOneRecord()
     // The student registers again: nothing is offered, and one record stays.
     for (int again = 0; again < 2; ++again) {
         const continuation::Found found =
-            continuation::find(rezult, reportDir(), Fam, Name, Otch, testPath, QString());
+            continuation::find(rezult, reportDir(), Fam, Name, Otch, test, QString());
         QCOMPARE(found.kind, continuation::Found::Kind::None);
         QCOMPARE(entries(rezult, QStringLiteral("*.chk")), QStringList());
         // A temporary file left holds no record (killed before its bytes were written).
