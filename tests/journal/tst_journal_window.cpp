@@ -9,6 +9,7 @@
 #include "CsvExport.h"
 #include "FileDialog.h"
 #include "GradesDialog.h"
+#include "GraphicsModule.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
 #include "JournalSettings.h"
@@ -112,6 +113,7 @@ void TestJournalWindow::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     Ticker::setManualForTests(true);
     JournalWindow::setReadChangesEveryForTests(0); // each change read at once
+    GraphicsModule::setPath(QStringLiteral(LAB_GRAPHICS_MODULE)); // the build's, not beside this test
 }
 
 void TestJournalWindow::init()
