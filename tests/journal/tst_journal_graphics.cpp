@@ -42,7 +42,6 @@ private slots:
     void withTheLibrary();
 
 private:
-    std::unique_ptr<JournalWindow> openWindow();
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -78,16 +77,6 @@ void TestJournalGraphics::cleanup()
     JournalSettings::setFileForTests(QString());
 }
 
-std::unique_ptr<JournalWindow> TestJournalGraphics::openWindow()
-{
-    auto w = std::make_unique<JournalWindow>();
-    QSignalSpy spy(w.get(), &JournalWindow::journalLoaded);
-    w->show();
-    if (!spy.wait(30000))
-        return nullptr;
-    return w;
-}
-
 void TestJournalGraphics::withoutTheLibrary_data()
 {
     QTest::addColumn<QString>("library"); // empty: a file of text
@@ -114,7 +103,7 @@ void TestJournalGraphics::withoutTheLibrary()
     GraphicsModule::setPath(library);
     const QString box = QStringLiteral("Не удалось загрузить модуль диаграмм и печати «%1»: ").arg(library);
 
-    const auto w = openWindow();
+    const auto w = openJournalWindow();
     QVERIFY(w);
     QCOMPARE(w->Filter->rowCount(), 3);
 
@@ -165,7 +154,7 @@ void TestJournalGraphics::withoutTheLibrary()
 void TestJournalGraphics::withTheLibrary()
 {
     GraphicsModule::setPath(QStringLiteral(LAB_GRAPHICS_MODULE));
-    const auto w = openWindow();
+    const auto w = openJournalWindow();
     QVERIFY(w);
     w->Tabs->setCurrentWidget(w->ChartsTab);
     for (ChartBox *box : {w->ChartsTab->BoxDistribution, w->ChartsTab->BoxMarks}) {

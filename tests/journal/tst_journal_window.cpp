@@ -139,12 +139,7 @@ void TestJournalWindow::cleanup()
 
 std::unique_ptr<JournalWindow> TestJournalWindow::openWindow()
 {
-    auto w = std::make_unique<JournalWindow>();
-    QSignalSpy spy(w.get(), &JournalWindow::journalLoaded);
-    w->show();
-    if (!spy.wait(30000))
-        return nullptr;
-    return w;
+    return openJournalWindow();
 }
 
 int TestJournalWindow::rowOf(const JournalWindow &w, const QString &fam) const
