@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +41,7 @@ private slots:
     void withoutTheLibrary_data();
     void withoutTheLibrary();
     void withTheLibrary();
+    void lookedForBesideTheProgramOnly();
 
 private:
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
@@ -164,6 +166,22 @@ void TestJournalGraphics::withTheLibrary()
         QVERIFY(box->ButtonSave->isEnabled());
     }
     QVERIFY(GraphicsModule::failure().isEmpty());
+}
+
+// Beside the running program (this test's folder has none), never in the
+// current folder, where a working copy lies.
+void TestJournalGraphics::lookedForBesideTheProgramOnly()
+{
+    QVERIFY(QFile::copy(QStringLiteral(LAB_GRAPHICS_MODULE), path("libitogi-grafika.so")));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libitogi-grafika.so"));
+    QVERIFY(!QFileInfo::exists(beside));
+    QCOMPARE(GraphicsModule::path(), beside);
+    QCOMPARE(GraphicsModule::get(nullptr, GraphicsModule::Tell::Once), nullptr);
+    QCOMPARE(MessageBox::takeShownTexts(),
+             QStringList{QStringLiteral("Не удалось загрузить модуль диаграмм и печати «%1»: файла нет.").arg(beside)});
 }
 
 QTEST_MAIN(TestJournalGraphics)
