@@ -81,6 +81,15 @@ desktops=("$work"/unpacked/usr/share/applications/*.desktop)
 desktop-file-validate "${desktops[@]}"
 appstreamcli validate --no-net "$work"/unpacked/usr/share/metainfo/*.metainfo.xml
 
+step "Itogi's library of charts and printing"
+# Itogi loads it from its folder; dpkg-shlibdeps sees Qt Charts and Qt Print
+# Support only through it.
+[ -f "$work/unpacked$PROGRAM_DIR/libitogi-grafika.so" ] || fail "$PROGRAM_DIR/libitogi-grafika.so is not in the package"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6charts6 libqt6printsupport6; do
+    [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+
 # rights PATH: "owner:group mode", then the ACL's entries with their
 # effective rights, in getfacl's order, on one line
 # ("root:lab-exam 2770 user::rwx,group::rwx,...").

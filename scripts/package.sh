@@ -15,7 +15,8 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-      -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" "${launcher[@]}"
+      -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" \
+      -DCMAKE_MODULE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now" "${launcher[@]}"
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/lab-testirovanie_*.deb
 (cd "$build" && cpack -G DEB)

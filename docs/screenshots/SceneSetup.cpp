@@ -2,6 +2,7 @@
 
 #include "ClassResults.h"
 #include "FileDialog.h"
+#include "GraphicsModule.h"
 #include "InProgressPanel.h"
 #include "JournalSettings.h"
 #include "Look.h"
@@ -60,6 +61,8 @@ QString setUpSceneLook(QApplication &app)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
+    // The journal's charts come from the build's program folder, not from beside this tool.
+    GraphicsModule::setPath(QStringLiteral(LAB_GRAPHICS_MODULE));
     // Nothing runs by the clock: the journal's look at the attempts at work
     // is the one its folders ask for, at the scenes' moment.
     Ticker::setManualForTests(true);

@@ -2,7 +2,7 @@
 
 #include "AttemptText.h"
 #include "ChartBox.h"
-#include "Charts.h"
+#include "JournalGraphics.h"
 #include "QuestionModel.h"
 #include "QuestionStats.h"
 
@@ -21,6 +21,15 @@ namespace {
 QString optionalText(const std::optional<double> &value, int decimals)
 {
     return value ? decimalText(*value, decimals) : QStringLiteral("—");
+}
+
+QList<JournalGraphics::FacilityBar> facilityBars(const TestFigures &figures)
+{
+    QList<JournalGraphics::FacilityBar> bars;
+    bars.reserve(figures.questions.size());
+    for (const QuestionFigures &q : figures.questions)
+        bars.append({q.number, q.facility, !q.flags.isEmpty()});
+    return bars;
 }
 
 QString summaryText(const TestFigures &f)
@@ -132,5 +141,7 @@ void AnalysisPanel::ComboTestChange()
     const TestFigures figures = analyseTest(*m_journal, t, m_attempts);
     Model->setFigures(&test, figures);
     LabelSummary->setText(summaryText(figures));
-    BoxFacility->setBuilder([figures, name = test.name] { return Charts::facility(figures, name); });
+    BoxFacility->setBuilder([bars = facilityBars(figures), name = test.name](JournalGraphics &g) {
+        return g.facility(bars, name);
+    });
 }

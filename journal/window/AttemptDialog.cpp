@@ -69,6 +69,8 @@ void AttemptDialog::ButtonPrintClick()
 
 void AttemptDialog::ButtonPdfClick()
 {
+    if (!Printing::available(this))
+        return;
     const QString path = ExportPlace::choose(this, QStringLiteral("Сохранить попытку в PDF"), m_fileName,
                                              QStringLiteral("Документ PDF"), QStringLiteral("*.pdf"),
                                              QStringLiteral("pdf"));

@@ -2,22 +2,26 @@
 
 #include "ExportPlace.h"
 #include "FileDialog.h"
+#include "GraphicsModule.h"
+#include "JournalGraphics.h"
 #include "MessageBox.h"
 #include "OutputFile.h"
 
 #include <QBuffer>
-#include <QChart>
-#include <QChartView>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 ChartBox::ChartBox(const QString &fileName, QWidget *parent) : QWidget(parent), m_fileName(fileName)
 {
-    ChartView = new QChartView(this);
-    ChartView->setRenderHint(QPainter::Antialiasing);
-    ChartView->setMinimumSize(420, 260);
+    LabelNoChart = new QLabel(this);
+    LabelNoChart->setObjectName(QStringLiteral("LabelNoChart"));
+    LabelNoChart->setAlignment(Qt::AlignCenter);
+    LabelNoChart->setWordWrap(true);
+    LabelNoChart->setMinimumSize(420, 260);
     ButtonSave = new QPushButton(QStringLiteral("Сохранить как PNG…"), this);
     ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
     ButtonSave->setEnabled(false);
@@ -28,33 +32,40 @@ ChartBox::ChartBox(const QString &fileName, QWidget *parent) : QWidget(parent), 
     buttons->addWidget(ButtonSave);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ChartView, 1);
+    layout->addWidget(LabelNoChart, 1);
     layout->addLayout(buttons);
 }
 
 void ChartBox::setBuilder(Builder build)
 {
+    if (!m_graphics) {
+        m_graphics = GraphicsModule::get(this, GraphicsModule::Tell::Once);
+        if (!m_graphics) {
+            LabelNoChart->setText(QStringLiteral("Диаграмма не показана: модуль диаграмм и печати не загружен (%1).")
+                                      .arg(GraphicsModule::failure()));
+            return;
+        }
+        ChartView = m_graphics->newChartView(this);
+        ChartView->setMinimumSize(LabelNoChart->minimumSize());
+        layout()->replaceWidget(LabelNoChart, ChartView);
+        LabelNoChart->hide();
+        ChartView->show(); // now, not with the next turn of the event loop
+    }
     m_build = std::move(build);
-    QChart *old = ChartView->chart();
-    ChartView->setChart(m_build ? m_build() : new QChart);
-    delete old;
+    m_graphics->setChart(ChartView, m_build ? m_build(*m_graphics) : nullptr);
     ButtonSave->setEnabled(bool(m_build));
 }
 
 QChart *ChartBox::chart() const
 {
-    return ChartView->chart();
+    return ChartView ? m_graphics->chartOf(ChartView) : nullptr;
 }
 
 QString ChartBox::savePng(const QString &path) const
 {
-    if (!m_build)
+    if (!m_build || !m_graphics)
         return QStringLiteral("диаграммы нет");
-    QChartView view;
-    view.setRenderHint(QPainter::Antialiasing);
-    view.setChart(m_build());
-    view.resize(1000, 600);
-    const QImage image = view.grab().toImage();
+    const QImage image = m_graphics->chartImage(m_build(*m_graphics), QSize(1000, 600));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -1,7 +1,7 @@
 #include "ChartsPanel.h"
 
 #include "ChartBox.h"
-#include "Charts.h"
+#include "JournalGraphics.h"
 #include "Summary.h"
 
 #include <QHBoxLayout>
@@ -20,6 +20,6 @@ void ChartsPanel::setAttempts(const journal::Journal &journal, const QList<int> 
 {
     const auto bins = journal::percentBins(journal, attempts);
     const auto marks = journal::markCounts(journal, attempts, grades);
-    BoxDistribution->setBuilder([bins] { return Charts::distribution(bins); });
-    BoxMarks->setBuilder([marks] { return Charts::marks(marks); });
+    BoxDistribution->setBuilder([bins](JournalGraphics &g) { return g.distribution(bins); });
+    BoxMarks->setBuilder([marks](JournalGraphics &g) { return g.marks(marks); });
 }

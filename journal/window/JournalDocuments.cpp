@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QFileInfo>
 #include <QTextDocument>
 #include <QUrl>
@@ -141,7 +141,7 @@ QList<QStringList> printedRows(const Journal &journal, const QList<int> &attempt
     return rows;
 }
 
-int printTable(QPrinter *printer, const Journal &journal, const QList<int> &attempts, const Grades &grades)
+int printTable(QPagedPaintDevice *printer, const Journal &journal, const QList<int> &attempts, const Grades &grades)
 {
     const QStringList header = printedHeader(journal);
     const QList<QStringList> rows = printedRows(journal, attempts, grades);
@@ -151,7 +151,7 @@ int printTable(QPrinter *printer, const Journal &journal, const QList<int> &atte
         if (columns.at(p) >= DateColumn && columns.at(p) <= MarkColumn)
             numbers.append(p);
     }
-    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    const QRectF page = printer->pageLayout().paintRectPixels(printer->logicalDpiX());
     QFont titleFont(QStringLiteral("DejaVu Sans"), 13, QFont::Bold);
     QFont font(QStringLiteral("DejaVu Sans"), 8);
     const auto mean = meanPercent(journal, attempts);

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 
 // The journal's pages for the screen, the printer and PDF.
@@ -17,7 +17,7 @@ namespace JournalDocuments {
 // it, drawn page by page on the printer: lines break between
 // words, no row is split, and the header row stands on every page. Returns
 // the number of pages.
-int printTable(QPrinter *printer, const journal::Journal &journal, const QList<int> &attempts,
+int printTable(QPagedPaintDevice *printer, const journal::Journal &journal, const QList<int> &attempts,
                 const journal::Grades &grades);
 
 // The columns of the printed table: the journal's but the file's path, and

@@ -62,19 +62,21 @@ void JournalWindow::exportXlsx()
 void JournalWindow::printTable()
 {
     const QList<int> shown = Filter->shownAttempts();
-    Printing::preview(this, windowTitle(), [this, shown](QPrinter *printer) {
+    Printing::preview(this, windowTitle(), [this, shown](QPagedPaintDevice *printer) {
         JournalDocuments::printTable(printer, Model->journal(), shown, Model->grades());
     }, QPageLayout::Landscape);
 }
 
 void JournalWindow::saveTablePdf()
 {
+    if (!Printing::available(this))
+        return;
     const QString path = ExportPlace::choose(this, QStringLiteral("Сохранить журнал в PDF"), QStringLiteral("Итоги.pdf"),
                                     QStringLiteral("Документ PDF"), QStringLiteral("*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
     const QList<int> shown = Filter->shownAttempts();
-    const QString why = Printing::toPdf([this, &shown](QPrinter *printer) {
+    const QString why = Printing::toPdf([this, &shown](QPagedPaintDevice *printer) {
         JournalDocuments::printTable(printer, Model->journal(), shown, Model->grades());
     }, path, QPageLayout::Landscape);
     if (!why.isEmpty()) {

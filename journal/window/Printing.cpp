@@ -1,11 +1,10 @@
 #include "Printing.h"
 
+#include "GraphicsModule.h"
+#include "JournalGraphics.h"
 #include "OutputFile.h"
 
 #include <QFile>
-#include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -25,54 +24,47 @@ TestState &test()
     return state;
 }
 
-void setUp(QPrinter &printer, QPageLayout::Orientation orientation)
-{
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(orientation);
-    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-}
-
 } // namespace
+
+bool available(QWidget *parent)
+{
+    return GraphicsModule::get(parent, GraphicsModule::Tell::Always) != nullptr;
+}
 
 void preview(QWidget *parent, const QString &title, QTextDocument &document, QPageLayout::Orientation orientation)
 {
-    preview(parent, title, [&document](QPrinter *p) { document.print(p); }, orientation);
+    preview(parent, title, [&document](QPagedPaintDevice *p) { document.print(p); }, orientation);
 }
 
 QString toPdf(QTextDocument &document, const QString &path, QPageLayout::Orientation orientation)
 {
-    return toPdf([&document](QPrinter *p) { document.print(p); }, path, orientation);
+    return toPdf([&document](QPagedPaintDevice *p) { document.print(p); }, path, orientation);
 }
 
 void preview(QWidget *parent, const QString &title, const Paint &paint, QPageLayout::Orientation orientation)
 {
+    // Loaded in tests too, so that they see what a teacher would without the library.
+    JournalGraphics *graphics = GraphicsModule::get(parent, GraphicsModule::Tell::Always);
+    if (!graphics)
+        return;
     if (test().on) {
         test().previewed.append(title);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    setUp(printer, orientation);
-    printer.setDocName(title);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
-    dialog.exec();
+    graphics->preview(parent, title, paint, orientation);
 }
 
 QString toPdf(const Paint &paint, const QString &path, QPageLayout::Orientation orientation)
 {
+    JournalGraphics *graphics = GraphicsModule::get(nullptr, GraphicsModule::Tell::Once);
+    if (!graphics)
+        return QStringLiteral("модуль диаграмм и печати не загружен (%1)").arg(GraphicsModule::failure());
     // Printed aside first, so that a failure leaves an earlier file as it was.
     QTemporaryDir dir;
     if (!dir.isValid())
         return QStringLiteral("не удалось создать временную папку");
     const QString aside = dir.filePath(QStringLiteral("print.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(aside);
-        setUp(printer, orientation);
-        paint(&printer);
-    }
+    graphics->printPdf(aside, paint, orientation);
     QFile file(aside);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return QStringLiteral("документ PDF не получился");

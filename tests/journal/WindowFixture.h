@@ -11,6 +11,8 @@
 #include <QDirIterator>
 #include <QSignalSpy>
 
+#include <memory>
+
 // Химия: keys 1 2 3 4; Физика: the same questions 1 and 2, keys 1 2 4 1.
 inline TTest chemistry()
 {
@@ -64,4 +66,13 @@ bool readsAfter(JournalWindow &w, Act &&act)
     QSignalSpy spy(&w, &JournalWindow::journalLoaded);
     act();
     return spy.wait(30000) && !w.isLoading();
+}
+
+// A journal window shown, once it has read its folders; null if it never did.
+inline std::unique_ptr<JournalWindow> openJournalWindow()
+{
+    auto w = std::make_unique<JournalWindow>();
+    if (!readsAfter(*w, [&] { w->show(); }))
+        return nullptr;
+    return w;
 }

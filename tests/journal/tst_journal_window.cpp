@@ -9,6 +9,7 @@
 #include "CsvExport.h"
 #include "FileDialog.h"
 #include "GradesDialog.h"
+#include "GraphicsModule.h"
 #include "JournalFilter.h"
 #include "JournalModel.h"
 #include "JournalSettings.h"
@@ -112,6 +113,7 @@ void TestJournalWindow::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     Ticker::setManualForTests(true);
     JournalWindow::setReadChangesEveryForTests(0); // each change read at once
+    GraphicsModule::setPath(QStringLiteral(LAB_GRAPHICS_MODULE)); // the build's, not beside this test
 }
 
 void TestJournalWindow::init()
@@ -137,12 +139,7 @@ void TestJournalWindow::cleanup()
 
 std::unique_ptr<JournalWindow> TestJournalWindow::openWindow()
 {
-    auto w = std::make_unique<JournalWindow>();
-    QSignalSpy spy(w.get(), &JournalWindow::journalLoaded);
-    w->show();
-    if (!spy.wait(30000))
-        return nullptr;
-    return w;
+    return openJournalWindow();
 }
 
 int TestJournalWindow::rowOf(const JournalWindow &w, const QString &fam) const

@@ -7,6 +7,9 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Charts {
 namespace {
 
@@ -78,7 +81,7 @@ QChart *marks(const std::array<int, 4> &counts)
                     QStringLiteral("Попыток"), highest(counts), true);
 }
 
-QChart *facility(const journal::TestFigures &figures, const QString &testName)
+QChart *facility(const QList<JournalGraphics::FacilityBar> &bars, const QString &testName)
 {
     auto *plain = new QBarSet(QStringLiteral("без замечаний"));
     auto *flagged = new QBarSet(QStringLiteral("с замечаниями"));
@@ -90,10 +93,10 @@ QChart *facility(const journal::TestFigures &figures, const QString &testName)
     none->setColor(QColor(0x90, 0x10, 0x10));
     QStringList categories;
     bool anyNone = false;
-    for (const journal::QuestionFigures &q : figures.questions) {
+    for (const JournalGraphics::FacilityBar &q : bars) {
         const double value = q.facility.value_or(0);
-        *plain << (q.flags.isEmpty() ? value : 0);
-        *flagged << (q.flags.isEmpty() ? 0 : value);
+        *plain << (q.flagged ? 0 : value);
+        *flagged << (q.flagged ? value : 0);
         const bool zero = q.facility && *q.facility == 0;
         *none << (zero ? ZeroMark : 0);
         anyNone = anyNone || zero;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuestionStats.h"
+#include "JournalGraphics.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@ QChart *distribution(const std::array<int, 10> &bins);
 // Attempts by mark, 2 to 5.
 QChart *marks(const std::array<int, 4> &counts);
 
-// Facility of each question; questions with a flag stand apart in another colour.
-QChart *facility(const journal::TestFigures &figures, const QString &testName);
+// Facility of each question; questions with remarks stand apart in another colour.
+QChart *facility(const QList<JournalGraphics::FacilityBar> &bars, const QString &testName);
 
 } // namespace Charts
