@@ -26,6 +26,7 @@
 #include "JournalWindow.h"
 #include "AnalysisPanel.h"
 #include "ChartsPanel.h"
+#include "GraphicsModule.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
 #include "Records.h"
@@ -333,6 +334,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // the journal's settings apart from the user's
     MessageBox::setTestMode(true);
+    // The charts are timed as they are drawn: without the library there would be none.
+    GraphicsModule::setPath(QStringLiteral(LAB_GRAPHICS_MODULE));
+    if (!GraphicsModule::get(nullptr, GraphicsModule::Tell::Once)) {
+        std::fprintf(stderr, "the library of charts cannot be loaded: %s\n", qPrintable(GraphicsModule::failure()));
+        return 1;
+    }
 
     bool ok = true;
     int serial = 0;

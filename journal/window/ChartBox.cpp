@@ -47,7 +47,7 @@ void ChartBox::setBuilder(Builder build)
         }
         ChartView = m_graphics->newChartView(this);
         ChartView->setMinimumSize(LabelNoChart->minimumSize());
-        layout()->replaceWidget(LabelNoChart, ChartView);
+        delete layout()->replaceWidget(LabelNoChart, ChartView); // the label's layout item, now ours
         LabelNoChart->hide();
         ChartView->show(); // now, not with the next turn of the event loop
     }
