@@ -104,10 +104,11 @@ private:
     int m_fd;
 };
 
-void readWhole(const QString &path, void *record, std::size_t size)
+void readWhole(const QString &path, void *record, std::size_t size, Links links)
 {
     // Non-blocking, so that a named pipe does not hold the program at the open.
-    Fd file(::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Fd file(::open(native(path).constData(),
+                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0)));
     if (file.get() < 0)
         throw FileError::fromErrno(errno, path);
     struct stat st {};
@@ -414,10 +415,10 @@ void RecordFileTesting::setStepHook(void (*hook)(WriteStep))
     stepHook = hook;
 }
 
-void readTest(const QString &path, TTest &test)
+void readTest(const QString &path, TTest &test, Links links)
 {
     TTest buffer = zeroRecord<TTest>();
-    readWhole(path, &buffer, sizeof buffer);
+    readWhole(path, &buffer, sizeof buffer, links);
     test = buffer;
 }
 

@@ -42,10 +42,13 @@ private:
     QString m_path;
 };
 
+// Whether a symbolic link at the path itself is followed or refused (ELOOP).
+enum class Links { Follow, Refuse };
+
 // Replaces the record by the first 102,756 bytes of the file. The file is
 // opened for reading only; on failure the record is left as it was. Anything
 // but a regular file (a folder, a named pipe, a device) is refused at once.
-void readTest(const QString &path, TTest &test);
+void readTest(const QString &path, TTest &test, Links links = Links::Follow);
 
 // Writes the whole record in place of the file at path: the bytes go to a
 // temporary file beside it, reach the disk, and only then take the file's

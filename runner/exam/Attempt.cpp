@@ -50,6 +50,12 @@ std::optional<QString> Attempt::loadTest(const QString &path)
     return takeTest(test);
 }
 
+std::optional<QString> Attempt::takeTest(const TTest &test, const QString &path)
+{
+    m_path = path;
+    return takeTest(test);
+}
+
 std::optional<QString> Attempt::takeTest(const TTest &test)
 {
     m_showingByJump = false;

@@ -35,6 +35,8 @@ public:
     // The same checks on a test already read: the one the attempt's keeper
     // shows, whose right answers are left out.
     std::optional<QString> takeTest(const TTest &test);
+    // The same on a test the caller read from path.
+    std::optional<QString> takeTest(const TTest &test, const QString &path);
     // Draws the order, presents position 1 and starts the clock.
     void begin();
     // The same with the order drawn elsewhere (positions 1..Kol).

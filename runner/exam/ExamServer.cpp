@@ -7,16 +7,13 @@
 #include "Report.h"
 #include "ReportFiles.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -102,26 +99,30 @@ exam::Reply ExamServer::begin(const exam::Begin &m)
 
     m_student = m;
     m_testPath = m_folders.tests + QLatin1Char('/') + m.testFile;
-    // Opened once here to tell a link and a refused file by name; a test
-    // that is missing or is no test is told by the reading that follows.
-    const int fd = ::open(QFile::encodeName(m_testPath).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const int openError = fd < 0 ? errno : 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (openError == ELOOP) {
-        return exam::Refused{QStringLiteral("Тест «%1» нельзя пройти: это ссылка на другой файл, "
-                                            "а не файл теста. Сообщите учителю.")
-                                 .arg(m.testFile)};
-    }
-    if (openError == EACCES || openError == EPERM) {
-        return exam::Refused{
-            QStringLiteral("Тест «%1» не удаётся открыть: у программы тестирования нет прав "
-                           "на чтение этого файла. Сообщите учителю.")
-                .arg(m.testFile)};
+    // Read once, a link refused by the open itself: what is checked is what
+    // is read, and the same record serves the attempt and the search for
+    // its continuation.
+    TTest test = zeroRecord<TTest>();
+    try {
+        readTest(m_testPath, test, Links::Refuse);
+    } catch (const FileError &e) {
+        switch (e.systemError()) {
+        case ELOOP:
+            return exam::Refused{QStringLiteral("Тест «%1» нельзя пройти: это ссылка на другой файл, "
+                                                "а не файл теста. Сообщите учителю.")
+                                     .arg(m.testFile)};
+        case EACCES:
+        case EPERM:
+            return exam::Refused{
+                QStringLiteral("Тест «%1» не удаётся открыть: у программы тестирования нет прав "
+                               "на чтение этого файла. Сообщите учителю.")
+                    .arg(m.testFile)};
+        default:
+            return exam::Refused{e.boxText()};
+        }
     }
     m_attempt = std::make_unique<Attempt>(*m_display, m_options.seed.value_or(entropySeed()));
-    if (const auto error = m_attempt->loadTest(m_testPath)) {
+    if (const auto error = m_attempt->takeTest(test, m_testPath)) {
         m_attempt.reset();
         return exam::Refused{*error};
     }

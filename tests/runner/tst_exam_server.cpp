@@ -265,21 +265,24 @@ void TestExamServer::testNamesOutsideTests_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("refusedPolitely"); // a message for the student, else the end
-    QTest::newRow("parent folder") << "../secret.tst" << false;
-    QTest::newRow("absolute path") << m_dir.filePath(QStringLiteral("secret.tst")) << false;
-    QTest::newRow("dot dot") << ".." << false;
-    QTest::newRow("dot") << "." << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("sub folder") << "a/../../secret.tst" << false;
-    QTest::newRow("link out of Tests") << "link.tst" << true;
-    QTest::newRow("a folder") << "folder.tst" << true;
-    QTest::newRow("missing") << "none.tst" << true;
+    QTest::addColumn<QString>("says");          // part of that message
+    QTest::newRow("parent folder") << "../secret.tst" << false << QString();
+    QTest::newRow("absolute path") << m_dir.filePath(QStringLiteral("secret.tst")) << false << QString();
+    QTest::newRow("dot dot") << ".." << false << QString();
+    QTest::newRow("dot") << "." << false << QString();
+    QTest::newRow("empty") << "" << false << QString();
+    QTest::newRow("sub folder") << "a/../../secret.tst" << false << QString();
+    // A link to a good test, even: it may lead anywhere the keeper can read.
+    QTest::newRow("link out of Tests") << "link.tst" << true << "это ссылка на другой файл";
+    QTest::newRow("a folder") << "folder.tst" << true << "";
+    QTest::newRow("missing") << "none.tst" << true << "";
 }
 
 void TestExamServer::testNamesOutsideTests()
 {
     QFETCH(QString, name);
     QFETCH(bool, refusedPolitely);
+    QFETCH(QString, says);
     QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("secret.tst")), folder("Tests/link.tst")));
     QVERIFY(QDir().mkpath(folder("Tests/folder.tst")));
     Begin begin = Student;
@@ -288,6 +291,7 @@ void TestExamServer::testNamesOutsideTests()
     const Reply reply = ask(*s, begin);
     if (refusedPolitely) {
         QVERIFY(std::holds_alternative<Refused>(reply));
+        QVERIFY2(std::get<Refused>(reply).text.contains(says), qPrintable(std::get<Refused>(reply).text));
         QVERIFY(!s->over()); // another test may be chosen
         QVERIFY(std::holds_alternative<Started>(ask(*s, Student)));
     } else {
