@@ -1,11 +1,8 @@
 #include "FolderState.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -30,34 +27,6 @@ constexpr std::uint32_t RemoteFileSystems[] = {
 };
 
 } // namespace
-
-QHash<QString, QByteArray> folderSignatures(const QStringList &folders)
-{
-    QHash<QString, QByteArray> signatures;
-    for (const QString &folder : folders) {
-        DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-        if (!dir)
-            continue;
-        QList<QByteArray> lines; // sorted: a folder listed in another order is the same folder
-        while (const dirent *entry = ::readdir(dir)) {
-            struct stat info;
-            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            lines.append(QByteArray(entry->d_name) + ' ' + QByteArray::number(qint64(info.st_size)) + ' '
-                         + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
-                         + QByteArray::number(qint64(info.st_mtim.tv_nsec)));
-        }
-        ::closedir(dir);
-        std::sort(lines.begin(), lines.end());
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        for (const QByteArray &line : std::as_const(lines)) {
-            hash.addData(line);
-            hash.addData(QByteArrayView("\n"));
-        }
-        signatures.insert(folder, hash.result());
-    }
-    return signatures;
-}
 
 std::int64_t folderChangeTime(const QString &folder)
 {

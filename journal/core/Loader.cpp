@@ -478,25 +478,13 @@ bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolde
     return true;
 }
 
-bool JournalReader::readAgain(const QStringList &changedFolders, const QStringList &rewritten)
+bool JournalReader::readAgain(const QStringList &changedFolders)
 {
     QStringList folders;
-    for (const QString &folder : changedFolders + rewritten)
+    for (const QString &folder : changedFolders)
         folders.append(cleanAbsolute(folder));
     folders.removeDuplicates();
     bool changed = false;
-    for (const QString &folder : rewritten) {
-        // What it gave is forgotten, but not the folder: its subfolders stay.
-        const auto known = m_folders.find(cleanAbsolute(folder));
-        if (known != m_folders.end() && !known->names.isEmpty()) {
-            known->names.clear();
-            known->inodes.clear();
-            known->attempts.clear();
-            known->skipped.clear();
-            known->digest = 0;
-            changed = true;
-        }
-    }
     for (const QString &folder : std::as_const(folders)) {
         // A folder of the tests, or one named for the tests that was not there before.
         const bool testRoot = std::any_of(m_sources.testFolders.cbegin(), m_sources.testFolders.cend(),
@@ -573,7 +561,7 @@ bool JournalReader::readAgain(const QStringList &changedFolders, const QStringLi
             changed = takeListing(std::move(l), toRead) || changed;
         }
     }
-    changed = m_reports.readAgain(changedFolders, rewritten, m_unreadableFolders) || changed;
+    changed = m_reports.readAgain(changedFolders, m_unreadableFolders) || changed;
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
     sortByPath(m_unreadableFolders);
     changed = changed || m_missingFolders != missingBefore || m_unreadableFolders != unreadableBefore;

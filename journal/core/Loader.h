@@ -50,9 +50,7 @@ public:
     // journal shows (a checkpoint of an attempt in progress, a temporary file
     // that came and went between two readings). The temporary file of a write
     // going on (written within the last seconds) is left for a later reading.
-    // The folders of `rewritten`
-    // (a file in them may have been written over in place) are read whole.
-    bool readAgain(const QStringList &changedFolders, const QStringList &rewritten = {});
+    bool readAgain(const QStringList &changedFolders);
 
     // Every folder read, those beneath the folders named included, the
     // folders of the text reports, and the folders named that are not there

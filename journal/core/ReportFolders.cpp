@@ -186,15 +186,11 @@ bool ReportFolders::read(const std::function<bool(int done)> &progress)
     return true;
 }
 
-bool ReportFolders::readAgain(const QStringList &changed, const QStringList &rewritten, QList<SkippedFile> &unreadable)
+bool ReportFolders::readAgain(const QStringList &changed, QList<SkippedFile> &unreadable)
 {
-    QSet<QString> named, whole;
+    QSet<QString> named, whole; // whole: a report folder new to the journal
     for (const QString &folder : changed)
         named.insert(cleanAbsolute(folder));
-    for (const QString &folder : rewritten) {
-        named.insert(cleanAbsolute(folder));
-        whole.insert(cleanAbsolute(folder));
-    }
     // A report folder that changed, or the program folder above it, may have
     // gained or lost its Otchety.
     QSet<QString> toList;

@@ -38,10 +38,9 @@ public:
     bool read(const std::function<bool(int done)> &progress = {});
 
     // Of the folders named, those that are report folders, or hold one (an
-    // Otchety made or removed), are listed again and their new files read;
-    // the folders of `rewritten` are read whole. True when a report came or
-    // went, or a folder's readability changed.
-    bool readAgain(const QStringList &changed, const QStringList &rewritten, QList<SkippedFile> &unreadable);
+    // Otchety made or removed), are listed again and their new files read.
+    // True when a report came or went, or a folder's readability changed.
+    bool readAgain(const QStringList &changed, QList<SkippedFile> &unreadable);
 
     QStringList folders() const { return m_folders.keys(); }
     // The report folders that are program folders (there was no Otchety).

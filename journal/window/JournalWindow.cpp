@@ -53,7 +53,7 @@ qint64 readChangesEveryMs = 1000;
 // Runs on a worker thread: every folder, or the folders that changed.
 template <typename Loaded>
 void readInBackground(QPromise<Loaded> &promise, JournalReader *reader, const Sources &sources,
-                      const QStringList &changed, const QStringList &rewritten)
+                      const QStringList &changed)
 {
     if (changed.isEmpty()) {
         bool rangeSet = false;
@@ -67,7 +67,7 @@ void readInBackground(QPromise<Loaded> &promise, JournalReader *reader, const So
         });
         if (promise.isCanceled())
             return;
-    } else if (!reader->readAgain(changed, rewritten)) {
+    } else if (!reader->readAgain(changed)) {
         // Nothing the journal shows changed (a checkpoint of an attempt in
         // progress, say): the journal shown stays, not built again.
         promise.addResult(Loaded{});
@@ -372,7 +372,6 @@ void JournalWindow::showReadingAll()
 void JournalWindow::startReading(bool whole)
 {
     QStringList changed;
-    QStringList rewritten = m_watcher->takeRewritten(); // read whole with the rest, or below
     if (whole) {
         m_reloadPending = false;
         m_changedFolders.clear(); // read with the rest
@@ -381,7 +380,7 @@ void JournalWindow::startReading(bool whole)
         changed = std::exchange(m_changedFolders, {});
         changed.removeDuplicates();
     }
-    m_load.setFuture(QtConcurrent::run(readInBackground<Loaded>, &m_reader, sources(), changed, rewritten));
+    m_load.setFuture(QtConcurrent::run(readInBackground<Loaded>, &m_reader, sources(), changed));
 }
 
 void JournalWindow::loadFinished()

@@ -4,7 +4,6 @@
 #include "Ticker.h"
 
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 bool pollEverywhere = false;
@@ -19,12 +18,6 @@ SourceWatcher::SourceWatcher(QObject *parent) : QObject(parent), m_ticker(new Ti
 {
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SourceWatcher::notified);
     connect(m_ticker, &Ticker::timeout, this, &SourceWatcher::poll);
-    connect(&m_scan, &QFutureWatcher<QHash<QString, QByteArray>>::finished, this, &SourceWatcher::rescanFinished);
-}
-
-SourceWatcher::~SourceWatcher()
-{
-    m_scan.waitForFinished();
 }
 
 void SourceWatcher::setFolders(const QStringList &folders, const QStringList &alwaysPolled)
@@ -104,36 +97,4 @@ void SourceWatcher::flush()
     folders.sort();
     if (!folders.isEmpty())
         emit changed(folders);
-}
-
-void SourceWatcher::rescan()
-{
-    if (m_scan.isRunning())
-        return;
-    m_scan.setFuture(QtConcurrent::run(journal::folderSignatures, m_watcher.directories() + polledFolders()));
-}
-
-void SourceWatcher::rescanFinished()
-{
-    const QHash<QString, QByteArray> now = m_scan.result();
-    const bool first = m_signatures.isEmpty();
-    QStringList differ;
-    for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        if (!first && m_signatures.value(it.key()) != it.value())
-            differ.append(it.key());
-    }
-    m_signatures = now; // one change is told once
-    for (const QString &folder : std::as_const(differ))
-        m_rewritten.insert(folder);
-    emit rescanned();
-    for (const QString &folder : std::as_const(differ))
-        note(folder);
-}
-
-QStringList SourceWatcher::takeRewritten()
-{
-    QStringList folders(m_rewritten.cbegin(), m_rewritten.cend());
-    m_rewritten.clear();
-    folders.sort();
-    return folders;
 }

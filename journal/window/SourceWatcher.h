@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFileSystemWatcher>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -15,14 +14,14 @@ class Ticker;
 // folders are watched by the system's change notification and cost nothing
 // while nothing changes; folders where notification does not reach (a
 // network share) and folders not there (yet) are looked at every few seconds
-// by their own time of change, never file by file.
+// by their own time of change, never file by file. A file written over in
+// place changes no folder and is seen by a whole reading.
 class SourceWatcher : public QObject {
     Q_OBJECT
 public:
     static constexpr int RescanInterval = 2000; // ms between looks at the folders that are polled
 
     explicit SourceWatcher(QObject *parent = nullptr);
-    ~SourceWatcher() override;
 
     // The folders just read, every folder beneath the ones named included,
     // and the folders named that are not there, watched for their coming.
@@ -37,33 +36,22 @@ public:
 
     // Looks at the polled folders' times of change (the ticker's work).
     void poll();
-    // Looks at every file of every folder now, off the window's thread: finds
-    // a file written over in place, which changes no folder.
-    void rescan();
-    // The folders a rescan found changed since last asked: a file in them may
-    // have been written over in place, so they are to be read whole.
-    QStringList takeRewritten();
 
     // Tests: every folder polled, as on a network share.
     static void setPollEverywhereForTests(bool on);
 
 signals:
     void changed(const QStringList &folders);
-    void rescanned(); // a rescan finished, changed or not
 
 private:
     void notified(const QString &folder);
     void note(const QString &folder);
     void tickWhilePolling();
     void flush();
-    void rescanFinished();
 
     QFileSystemWatcher m_watcher;
     Ticker *m_ticker;
     QHash<QString, std::int64_t> m_polled; // folder → its time of change when last looked at
     QSet<QString> m_pending;
     bool m_flushQueued = false;
-    QHash<QString, QByteArray> m_signatures; // of the last rescan
-    QSet<QString> m_rewritten;               // found changed by a rescan, not yet taken
-    QFutureWatcher<QHash<QString, QByteArray>> m_scan;
 };

@@ -24,8 +24,8 @@
 # Then a student's own mount (smbnetfs or sshfs run by the student, here in a
 # mount namespace of its own where the student may open /dev/fuse, as on a
 # Debian desktop): the student reads the test, a process of the exam group
-# cannot even reach the mount, and the runner says it cannot open the test
-# ("не удаётся открыть").
+# cannot even reach the mount, and the attempt's keeper says it has no right
+# to read the test ("не удаётся открыть: у программы тестирования нет прав").
 
 RIGHTS_EXAM=labshare-exam
 RIGHTS_TEACHERS=labshare-teach
@@ -227,7 +227,7 @@ rights_round() {
         student fusermount3 -u "$own"
         exit $status
     ' sh "$T" "$st" "$RIGHTS_EXAM" "$SSH_PORT" "$own" "$R/home-$st" "$RIGHTS_BUILD/dist/lab_take_demo" \
-        "$own_pc" >"$log" 2>&1 && grep -q "не удаётся открыть" "$log"; then
+        "$own_pc" >"$log" 2>&1 && grep -q "не удаётся открыть: у программы тестирования нет прав" "$log"; then
         echo "  a student's own mount: the student reads the test, the exam group cannot reach it;"
         echo "  the runner says: $(sed -n 's/^  //p' "$log" | paste -sd' ')"
     else

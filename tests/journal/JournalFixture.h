@@ -10,10 +10,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QLocale>
 #include <QString>
+
+#include <sys/stat.h>
 
 // One answer entry: the question shown, the variant chosen, counted right or not.
 struct Given {
@@ -124,6 +127,14 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     writeBytes(path, bytes);
+}
+
+// The file's inode, 0 when it cannot be looked at: the same inode after a
+// write tells a file written over in place from one written aside and renamed.
+inline quint64 inodeOf(const QString &file)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
 }
 
 template <typename Record>

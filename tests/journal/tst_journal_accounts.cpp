@@ -384,7 +384,7 @@ void TestJournalAccounts::windowShowsTheAccount()
 }
 
 // Read again, a folder of reports gives its new reports, forgets those gone,
-// reads a file written over in place when told so, and gives way to an
+// leaves a file written over in place to a whole reading, and gives way to an
 // Otchety made beside the results (where the runner then writes).
 void TestJournalAccounts::readAgainFollowsTheReports()
 {
@@ -417,11 +417,11 @@ void TestJournalAccounts::readAgainFollowsTheReports()
     QCOMPARE(account(), QStringLiteral("first"));
     QVERIFY(!reader.readAgain({at_("Otchety")})); // nothing came or went
 
-    // Written over in place: the same name and inode, read again only when told.
+    // Written over in place: the same name and inode, read again only by a whole reading.
     writeFile(inOtchety, textReport(r, at(5, 9, 0, 1), QStringLiteral("secnd")));
     QVERIFY(!reader.readAgain({at_("Otchety")}));
     QCOMPARE(account(), QStringLiteral("first"));
-    QVERIFY(reader.readAgain({}, {at_("Otchety")}));
+    QVERIFY(reader.readAll({{at_("Rezult")}, {at_("Tests")}}));
     QCOMPARE(account(), QStringLiteral("secnd"));
 
     // Another file under the name (written aside, then renamed, as the runner does).

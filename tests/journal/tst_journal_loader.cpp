@@ -225,13 +225,6 @@ void TestJournalLoader::changedFolderReadAgainAlone()
 
 namespace {
 
-
-quint64 inodeOf(const QString &file)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
-}
-
 // Everything a reader of the journal sees of it, one line each.
 QStringList journalView(const Journal &j, const QStringList &folders)
 {
@@ -285,18 +278,18 @@ void TestJournalLoader::readAgainReadsOnlyTheNewFiles()
     QVERIFY(reader.readAgain({path("R")}));
     QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
 
-    // A folder said to be written over in place is read whole.
-    writeRecord(path("R/n.tst"), result(QStringLiteral("Э")));
-    QVERIFY(!reader.readAgain({path("R")}));
-    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
-    QVERIFY(reader.readAgain({}, {path("R")}));
-    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Э", "Ю"}));
-    QCOMPARE(reader.journal().filesLooked, 4);
-
     // After all of it the journal is the one a whole reading gives.
     JournalReader whole;
     QVERIFY(whole.readAll({{path("R")}, {}}));
     QCOMPARE(journalView(reader.journal(), reader.folders()), journalView(whole.journal(), whole.folders()));
+
+    // A file written over in place changes no name: a whole reading sees it.
+    writeRecord(path("R/n.tst"), result(QStringLiteral("Э")));
+    QVERIFY(!reader.readAgain({path("R")}));
+    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Н", "Ю"}));
+    QVERIFY(reader.readAll({{path("R")}, {}}));
+    QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Э", "Ю"}));
+    QCOMPARE(reader.journal().filesLooked, 4);
 }
 
 void TestJournalLoader::readAgainTellsWhetherTheJournalChanged_data()

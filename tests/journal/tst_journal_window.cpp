@@ -77,7 +77,7 @@ private slots:
     void attemptInDetail();
     void pictureScaledAsTheRunnerDoes();
     void marksFromTheSettingsDialog();
-    void resultsWrittenMeanwhileAppear();
+    void fileWrittenOverInPlaceReadByReload();
     void watcherReadsTheFolderThatChanged_data();
     void watcherReadsTheFolderThatChanged();
     void checkpointLeavesTheJournalAlone_data();
@@ -499,27 +499,20 @@ void TestJournalWindow::marksFromTheSettingsDialog()
     QCOMPARE(w->Model->grades(), (Grades{95, 66.6, 50}));
 }
 
-void TestJournalWindow::resultsWrittenMeanwhileAppear()
+// A file written over in place (a copy over a damaged one) changes no folder,
+// so no watch tells of it: "Обновить" reads it.
+void TestJournalWindow::fileWrittenOverInPlaceReadByReload()
 {
     const auto w = openWindow();
     QVERIFY(w);
-    QSignalSpy rescans(w->watcher(), &SourceWatcher::rescanned);
-    QSignalSpy loads(w.get(), &JournalWindow::journalLoaded);
-    w->watcher()->rescan();
-    QVERIFY(rescans.wait(30000));
-    QCOMPARE(loads.size(), 0); // nothing changed, nothing read again
-
-    writeRecord(path("Rezult/Новикова_13-00-00.tst"),
-                resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
-    QVERIFY(readsAfter(*w, [&] { w->watcher()->rescan(); }));
-    QCOMPARE(w->Model->rowCount(), 4);
-    QCOMPARE(w->Model->index(rowOf(*w, QStringLiteral("Новикова")), JournalModel::Test).data().toString(),
-             QStringLiteral("Физика"));
-
-    // A file written in place, its length unchanged.
+    QCOMPARE(w->Model->rowCount(), 3);
+    QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (2)"));
+    const quint64 inode = inodeOf(path("Rezult/cut.tst"));
     writeRecord(path("Rezult/cut.tst"), resultRecord(QStringLiteral("Ершов"), answersTo(physics(), {3}, {false})));
-    QVERIFY(readsAfter(*w, [&] { w->watcher()->rescan(); }));
-    QCOMPARE(w->Model->rowCount(), 5);
+    QCOMPARE(inodeOf(path("Rezult/cut.tst")), inode);
+    QVERIFY(readsAfter(*w, [&] { w->ActionReload->trigger(); }));
+    QCOMPARE(w->Model->rowCount(), 4);
+    QVERIFY(rowOf(*w, QStringLiteral("Ершов")) >= 0);
     QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (1)"));
 }
 
