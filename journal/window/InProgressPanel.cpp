@@ -141,11 +141,12 @@ void InProgressPanel::folderChanged(const QString &folder)
 
 void InProgressPanel::refresh()
 {
-    if (m_reading.isRunning()) {
+    if (m_looking) {
         m_again = true; // the folder changed while it was read
         return;
     }
     m_again = false;
+    m_looking = true;
     const QDateTime now = nowForTests.isValid() ? nowForTests : QDateTime::currentDateTimeUtc();
     m_reading.setFuture(QtConcurrent::run(
         [folders = m_folders, known = m_known, relist = std::exchange(m_relist, {}), now] {
@@ -155,6 +156,7 @@ void InProgressPanel::refresh()
 
 void InProgressPanel::readFinished()
 {
+    m_looking = false;
     journal::CheckpointLook look = m_reading.result();
     m_known = std::move(look.folders);
     m_listed += look.listed;

@@ -60,6 +60,9 @@ private:
     QFileSystemWatcher m_watcher;
     Ticker *m_ticker;
     QFutureWatcher<journal::CheckpointLook> m_reading;
+    // From a look's start until its end is told: the future stops running
+    // before that, and a look started in between would drop what it found.
+    bool m_looking = false;
     bool m_again = false;
     AtMostEvery *m_changeLook; // a look for the folders the system told changed
 };

@@ -91,7 +91,7 @@ JournalWindow::JournalWindow(QWidget *parent)
     // During a lesson every answer renews a checkpoint in a results folder:
     // the folders that changed are read again at most once a second.
     m_readChanges = new AtMostEvery(readChangesEveryMs, [this] {
-        if (!m_load.isRunning() && !m_changedFolders.isEmpty())
+        if (!m_reading && !m_changedFolders.isEmpty())
             startReading(false);
     }, this);
     m_addedResults = m_settings.resultFolders();
@@ -335,13 +335,13 @@ Sources JournalWindow::sources() const
 
 bool JournalWindow::isLoading() const
 {
-    return m_load.isRunning() || m_reloadPending || !m_changedFolders.isEmpty();
+    return m_reading || m_reloadPending || !m_changedFolders.isEmpty();
 }
 
 void JournalWindow::reload()
 {
     m_reloadPending = true;
-    if (!m_load.isRunning())
+    if (!m_reading)
         startReading(true);
 }
 
@@ -380,11 +380,13 @@ void JournalWindow::startReading(bool whole)
         changed = std::exchange(m_changedFolders, {});
         changed.removeDuplicates();
     }
+    m_reading = true;
     m_load.setFuture(QtConcurrent::run(readInBackground<Loaded>, &m_reader, sources(), changed));
 }
 
 void JournalWindow::loadFinished()
 {
+    m_reading = false;
     const QFuture<Loaded> future = m_load.future();
     if (future.resultCount() > 0 && !m_reloadPending) {
         // What was read is shown at once, even when more changed meanwhile.

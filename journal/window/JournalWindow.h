@@ -139,6 +139,9 @@ private:
     QStringList m_addedResults;
     QStringList m_addedTests;
     QFutureWatcher<Loaded> m_load;
+    // From a reading's start until its end is told: the future stops running
+    // before that, and a reading started in between would drop what it read.
+    bool m_reading = false;
     bool m_reloadPending = false;
     QStringList m_changedFolders;  // changed while a reading ran, or within a second of the last
     AtMostEvery *m_readChanges;

@@ -28,11 +28,11 @@ void SourceWatcher::setFolders(const QStringList &folders, const QStringList &al
         if (!wanted.contains(folder) || alwaysPolled.contains(folder))
             m_watcher.removePath(folder);
     }
-    QHash<QString, std::int64_t> polled;
+    QHash<QString, Polled> polled;
     QStringList toWatch;
     for (const QString &folder : folders) {
         if (pollEverywhere || alwaysPolled.contains(folder) || journal::notificationMissesChanges(folder))
-            polled.insert(folder, m_polled.value(folder, journal::folderChangeTime(folder)));
+            polled.insert(folder, m_polled.value(folder, Polled{journal::folderChangeTime(folder), true}));
         else if (!watched.contains(folder))
             toWatch.append(folder);
     }
@@ -40,7 +40,7 @@ void SourceWatcher::setFolders(const QStringList &folders, const QStringList &al
         // Where the system refuses a watch (too many), the folder is polled instead.
         const QStringList refused = m_watcher.addPaths(toWatch);
         for (const QString &folder : refused)
-            polled.insert(folder, journal::folderChangeTime(folder));
+            polled.insert(folder, Polled{journal::folderChangeTime(folder), true});
     }
     m_polled = polled;
     tickWhilePolling();
@@ -62,7 +62,7 @@ void SourceWatcher::notified(const QString &folder)
 {
     if (!m_watcher.directories().contains(folder)) {
         if (!QFileInfo(folder).isDir() || !m_watcher.addPath(folder))
-            m_polled.insert(folder, journal::folderChangeTime(folder));
+            m_polled.insert(folder, Polled{journal::folderChangeTime(folder), true});
         tickWhilePolling();
     }
     note(folder);
@@ -72,8 +72,9 @@ void SourceWatcher::poll()
 {
     for (auto it = m_polled.begin(); it != m_polled.end(); ++it) {
         const std::int64_t now = journal::folderChangeTime(it.key());
-        if (now != it.value()) {
-            it.value() = now;
+        if (now != it->changedAt || !it->settled) {
+            it->settled = now == it->changedAt;
+            it->changedAt = now;
             note(it.key());
         }
     }

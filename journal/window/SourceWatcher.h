@@ -49,9 +49,17 @@ private:
     void tickWhilePolling();
     void flush();
 
+    // A polled folder's time of change when last looked at. A change seen is
+    // told once more at the next look (then it is settled): what was written
+    // within the same tick of the folder's clock leaves its time as it was.
+    struct Polled {
+        std::int64_t changedAt;
+        bool settled;
+    };
+
     QFileSystemWatcher m_watcher;
     Ticker *m_ticker;
-    QHash<QString, std::int64_t> m_polled; // folder → its time of change when last looked at
+    QHash<QString, Polled> m_polled;
     QSet<QString> m_pending;
     bool m_flushQueued = false;
 };

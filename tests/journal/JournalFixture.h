@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 // One answer entry: the question shown, the variant chosen, counted right or not.
@@ -135,6 +137,15 @@ inline quint64 inodeOf(const QString &file)
 {
     struct stat info;
     return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
+// The folder's time of change set back, as if nothing had been added: what a
+// file system whose clock ticks coarsely shows for a change within one tick.
+inline void setChangeTime(const QString &folder, std::int64_t ns)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) != 0)
+        qFatal("cannot set the time of %s", qPrintable(folder));
 }
 
 template <typename Record>

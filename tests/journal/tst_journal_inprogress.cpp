@@ -252,15 +252,6 @@ void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
 
 namespace {
 
-// The folder's time of change set back, as if nothing had been added: what a
-// file system whose clock ticks coarsely shows for a change within one tick.
-void setChangeTime(const QString &folder, std::int64_t ns)
-{
-    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
-    if (::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) != 0)
-        qFatal("cannot set the time of %s", qPrintable(folder));
-}
-
 QStringList statesOf(const InProgress &found)
 {
     QStringList states;

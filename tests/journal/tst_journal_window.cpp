@@ -20,6 +20,7 @@
 #include "QuestionPicture.h"
 #include "SkippedModel.h"
 #include "SourceWatcher.h"
+#include "FolderState.h"
 #include "Ticker.h"
 #include "WindowFixture.h"
 
@@ -43,6 +44,7 @@
 #include <QSettings>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -82,6 +84,8 @@ private slots:
     void watcherReadsTheFolderThatChanged();
     void checkpointLeavesTheJournalAlone_data();
     void checkpointLeavesTheJournalAlone();
+    void changeWithinOneTickOfTheFolderClockIsRead();
+    void changeAsAReadingEndsKeepsWhatItRead();
     void changesReadAtMostOnceAnInterval();
     void folderMadeAfterTheOpeningIsWatched_data();
     void folderMadeAfterTheOpeningIsWatched();
@@ -604,6 +608,48 @@ void TestJournalWindow::checkpointLeavesTheJournalAlone()
     QVERIFY(readsAfter(*w, changes));
     QCOMPARE(w->Model->rowCount(), 4);
     QVERIFY(!resets.isEmpty());
+}
+
+// On a share whose clock ticks coarsely, a file written within the tick of
+// the change just seen leaves the folder's time as it was: a folder seen
+// changed is read once more at the next look.
+void TestJournalWindow::changeWithinOneTickOfTheFolderClockIsRead()
+{
+    SourceWatcher::setPollEverywhereForTests(true);
+    const auto w = openWindow();
+    QVERIFY(w);
+    const auto tick = [&] { emit w->watcher()->ticker()->timeout(); };
+    const QString rezult = path("Rezult");
+    writeRecord(path("Rezult/Новикова_13-00-00.tst"),
+                resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
+    const std::int64_t seen = journal::folderChangeTime(rezult);
+    QVERIFY(readsAfter(*w, tick));
+    QCOMPARE(w->Model->rowCount(), 4);
+
+    writeRecord(path("Rezult/Ершов_13-00-01.tst"),
+                resultRecord(QStringLiteral("Ершов"), answersTo(physics(), {4}, {true})));
+    setChangeTime(rezult, seen); // within the same tick
+    QVERIFY(readsAfter(*w, tick));
+    QCOMPARE(w->Model->rowCount(), 5);
+    QVERIFY(rowOf(*w, QStringLiteral("Ершов")) >= 0);
+}
+
+// A reading ended, its end not told yet, when another change comes: what it
+// read is shown, and the change is read after it.
+void TestJournalWindow::changeAsAReadingEndsKeepsWhatItRead()
+{
+    SourceWatcher::setPollEverywhereForTests(true); // the changes are only those told here
+    const auto w = openWindow();
+    QVERIFY(w);
+    SourceWatcher *watcher = w->watcher();
+    writeRecord(path("Rezult/Новикова_13-00-00.tst"),
+                resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
+    emit watcher->changed({path("Rezult")}); // read at once
+    QVERIFY(w->isLoading());
+    QThreadPool::globalInstance()->waitForDone(); // ended; the end waits in the event queue
+    QVERIFY(readsAfter(*w, [&] { emit watcher->changed({path("Rezult")}); }));
+    QCOMPARE(w->Model->rowCount(), 4);
+    QVERIFY(rowOf(*w, QStringLiteral("Новикова")) >= 0);
 }
 
 // Changes that follow one another within the interval are read together,
