@@ -223,14 +223,16 @@ void TestJournalInProgress::windowShowsThemApartAndFollowsChanges()
     QCOMPARE(w.InProgressTab->TableInProgress->model()->rowCount(), 0);
 
     // A student at work appears within one look at the folder, apart from the journal.
-    refreshed.clear();
-    const QString path = put(rezultDir(), {QStringLiteral("Белова"), 0, 125, false, QDateTime::currentDateTimeUtc()});
-    QVERIFY(refreshed.wait(10000)); // told by the folder's watcher
-    QTRY_COMPARE(rowsOf(w.InProgressTab->TableInProgress),
+    QString path;
+    // The journal reads the folder again, and never counts the checkpoint a
+    // finished attempt, never in marks or exports.
+    QVERIFY(readsAfter(w, [&] {
+        path = put(rezultDir(), {QStringLiteral("Белова"), 0, 125, false, QDateTime::currentDateTimeUtc()});
+    }));
+    QCOMPARE(w.Model->rowCount(), 3);
+    QTRY_COMPARE(rowsOf(w.InProgressTab->TableInProgress), // told by the panel's own watch of the folder
              QStringList{QStringLiteral("Белова Ольга Ивановна | uchenik6 | Химия | 3 из 4 | 7:55 | kab12-pc06 | идёт")});
     QCOMPARE(w.Tabs->tabText(w.Tabs->indexOf(w.InProgressTab)), QStringLiteral("Идут сейчас (1)"));
-    QTRY_VERIFY(!w.isLoading());
-    QCOMPARE(w.Model->rowCount(), 3); // never a finished attempt, never in marks or exports
     // The damaged checkpoint is skipped with its own reason, once.
     QStringList skipped;
     for (int r = 0; r < w.Skipped->rowCount(); ++r)
