@@ -1,5 +1,7 @@
 #include "FileList.h"
 
+#include "FolderState.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +138,7 @@ bool listResultFolder(const QString &folder, ResultFolderListing &listing, int *
         return false;
     }
     const int dirFd = ::dirfd(dir);
+    listing.changedAt = folderChangeTime(dirFd);
     while (const dirent *entry = ::readdir(dir)) {
         const char *raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))

@@ -31,6 +31,7 @@ struct ResultFolderListing {
     QList<SkippedFile> others;  // entries no result can be in: hidden files, pipes, dangling links… (by path)
     QStringList subfolders;     // absolute paths, to be listed in their turn
     std::uint64_t digest = 0;   // of every entry's name, inode and type, checkpoints left out
+    std::int64_t changedAt = -1; // the folder's time of change as its listing began
 };
 
 // Lists one folder; false when it cannot be opened (then nothing is listed,

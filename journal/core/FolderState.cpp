@@ -28,12 +28,27 @@ constexpr std::uint32_t RemoteFileSystems[] = {
 
 } // namespace
 
+namespace {
+std::int64_t nanoseconds(const timespec &t)
+{
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+} // namespace
+
 std::int64_t folderChangeTime(const QString &folder)
 {
     struct stat info;
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
         return -1;
-    return std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return nanoseconds(info.st_mtim);
+}
+
+std::int64_t folderChangeTime(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return -1;
+    return nanoseconds(info.st_mtim);
 }
 
 bool notificationMissesChanges(const QString &folder)

@@ -365,6 +365,10 @@ bool JournalReader::readAll(const Sources &sources, const Progress &progress)
     const QList<ResultFolderListing> results = listResultTrees(m_sources.resultFolders, &m_missingFolders,
                                                                &m_unreadableFolders);
     m_reports.list(m_sources.resultFolders, m_unreadableFolders);
+    for (const QList<ResultFolderListing> *listings : {&tests, &results}) {
+        for (const ResultFolderListing &l : *listings)
+            m_listedAt.insert(l.folder, l.changedAt);
+    }
     std::sort(m_missingFolders.begin(), m_missingFolders.end());
     sortByPath(m_unreadableFolders);
     int testFiles = 0;
@@ -558,6 +562,7 @@ bool JournalReader::readAgain(const QStringList &changedFolders)
             if (taken.contains(l.folder))
                 continue;
             taken.insert(l.folder);
+            m_listedAt.insert(l.folder, l.changedAt);
             changed = takeListing(std::move(l), toRead) || changed;
         }
     }
@@ -575,6 +580,17 @@ bool JournalReader::readAgain(const QStringList &changedFolders)
         r.skipped.append(std::move(read[l].skipped));
     }
     return true;
+}
+
+QHash<QString, std::int64_t> JournalReader::listedAt() const
+{
+    QHash<QString, std::int64_t> times = m_reports.listedAt();
+    for (const QString &folder : m_testDirectories + m_folders.keys()) {
+        const std::int64_t t = m_listedAt.value(folder, -1);
+        const auto also = times.constFind(folder); // results and reports in one folder: the earlier
+        times.insert(folder, also == times.cend() ? t : std::min(t, *also));
+    }
+    return times;
 }
 
 QStringList JournalReader::folders() const

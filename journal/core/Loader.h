@@ -4,6 +4,7 @@
 #include "Journal.h"
 #include "ReportFolders.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <functional>
@@ -58,6 +59,10 @@ public:
     QStringList folders() const;
     // Of them, the program folders where the text reports lie among the programs.
     QStringList foldersToPoll() const { return m_reports.programFolders(); }
+    // Of the folders read, each one's time of change as its last listing
+    // began: one that changed since was written to between that listing and
+    // its watch, and is to be read again.
+    QHash<QString, std::int64_t> listedAt() const;
     const Sources &sources() const { return m_sources; }
 
     // The journal of what was read; consume gives the folders' results away
@@ -77,6 +82,7 @@ private:
     QList<SkippedFile> m_unreadableFolders;
     QStringList m_testDirectories;
     QMap<QString, FolderResults> m_folders; // by folder, clean and absolute
+    QHash<QString, std::int64_t> m_listedAt; // of the folders of the tests and of the results
     ReportFolders m_reports;                // the text reports, for the accounts
 };
 

@@ -2,6 +2,7 @@
 
 #include "FileHead.h"
 #include "FileList.h"
+#include "FolderState.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,8 +95,10 @@ bool ReportFolders::listFolder(const QString &folder, bool whole, QList<SkippedF
             unreadable.append({folder, folderReadError(errno)});
         const bool had = !f.entries.empty();
         f.entries = {};
+        f.listedAt = -1;
         return had;
     }
+    f.listedAt = folderChangeTime(::dirfd(dir));
     std::vector<Entry> kept;
     kept.reserve(whole ? 0 : f.entries.size());
     bool fresh = false;
@@ -121,6 +124,14 @@ bool ReportFolders::listFolder(const QString &folder, bool whole, QList<SkippedF
     std::sort(kept.begin(), kept.end(), [](const Entry &x, const Entry &y) { return x.name < y.name; });
     f.entries = std::move(kept);
     return fresh || gone;
+}
+
+QHash<QString, std::int64_t> ReportFolders::listedAt() const
+{
+    QHash<QString, std::int64_t> times;
+    for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it)
+        times.insert(it.key(), it->listedAt);
+    return times;
 }
 
 bool ReportFolders::read(const std::function<bool(int done)> &progress)

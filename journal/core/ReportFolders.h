@@ -4,6 +4,7 @@
 #include "TextReports.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 
@@ -43,6 +44,8 @@ public:
     bool readAgain(const QStringList &changed, QList<SkippedFile> &unreadable);
 
     QStringList folders() const { return m_folders.keys(); }
+    // Each folder's time of change as its last listing began; -1 when it could not be listed.
+    QHash<QString, std::int64_t> listedAt() const;
     // The report folders that are program folders (there was no Otchety).
     QStringList programFolders() const;
     QList<TextReport> reports() const;
@@ -65,6 +68,7 @@ private:
     };
     struct Folder {
         std::vector<Entry> entries; // by name
+        std::int64_t listedAt = -1;
     };
 
     // Lists one folder; `whole` forgets what was read of it. True when a

@@ -75,7 +75,8 @@ void readInBackground(QPromise<Loaded> &promise, JournalReader *reader, const So
     }
     Journal journal = reader->journal();
     SortKeys keys = sortKeys(journal);
-    promise.addResult(Loaded{std::move(journal), std::move(keys), reader->folders(), reader->foldersToPoll(), true});
+    promise.addResult(Loaded{std::move(journal), std::move(keys), reader->folders(), reader->foldersToPoll(), true,
+                             reader->listedAt()});
 }
 
 QString shownPath(const QString &path)
@@ -392,7 +393,7 @@ void JournalWindow::loadFinished()
         // What was read is shown at once, even when more changed meanwhile.
         Loaded loaded = future.result(); // copies share the lists: nothing big is copied
         if (loaded.changed)
-            showJournal(std::move(loaded.journal), std::move(loaded.keys), loaded.folders, loaded.polled);
+            showJournal(std::move(loaded));
     }
     if (m_reloadPending || future.resultCount() == 0) {
         startReading(true); // the folders to read changed meanwhile
@@ -407,18 +408,18 @@ void JournalWindow::loadFinished()
     emit journalLoaded(); // the journal is as the folders are
 }
 
-void JournalWindow::showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders,
-                                const QStringList &polled)
+void JournalWindow::showJournal(Loaded loaded)
 {
+    journal::Journal &journal = loaded.journal;
     applyChoices(journal, m_settings.choices());
     const QModelIndex current = TableJournal->currentIndex();
     const QString currentFile = current.isValid() ? Model->attempt(Filter->mapToSource(current).row()).file() : QString();
     const Sources read = sources();
-    Model->setJournal(std::move(journal), std::move(keys));
+    Model->setJournal(std::move(journal), std::move(loaded.keys));
     showSkipped();
     InProgressTab->setFolders(read.resultFolders);
     ExportPlace::setReadFolders(read.resultFolders + read.testFolders);
-    m_watcher->setFolders(folders, polled);
+    m_watcher->setFolders(loaded.folders, loaded.polled, loaded.listedAt);
     fillTestFilter();
     // Results of older runners name no account: their names keep the room.
     TableJournal->setColumnHidden(JournalModel::Account, Model->journal().withAccount == 0);

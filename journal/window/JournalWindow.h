@@ -109,6 +109,7 @@ private:
         QStringList folders; // every folder read, to be watched
         QStringList polled;  // of them, those looked at by their time of change wherever they lie
         bool changed = false; // false: nothing shown changed, the journal shown stays
+        QHash<QString, std::int64_t> listedAt; // of the folders, each one's time of change as it was listed
     };
     void startReading(bool whole);
     void showReadingAll();
@@ -121,8 +122,7 @@ private:
     void loadFinished();
     void showSkipped();
     void inProgressRefreshed();
-    void showJournal(journal::Journal journal, journal::SortKeys keys, const QStringList &folders,
-                     const QStringList &polled);
+    void showJournal(Loaded loaded);
     void fillTestFilter();
     void showDetail(const QModelIndex &current);
     void fillRemoveMenu();

@@ -20,8 +20,15 @@ SourceWatcher::SourceWatcher(QObject *parent) : QObject(parent), m_ticker(new Ti
     connect(m_ticker, &Ticker::timeout, this, &SourceWatcher::poll);
 }
 
-void SourceWatcher::setFolders(const QStringList &folders, const QStringList &alwaysPolled)
+void SourceWatcher::setFolders(const QStringList &folders, const QStringList &alwaysPolled,
+                               const QHash<QString, std::int64_t> &listedAt)
 {
+    // A folder new to the watch is looked at from the time it was listed on:
+    // what was written there while the rest was read is not missed.
+    const auto since = [&](const QString &folder) {
+        const auto listed = listedAt.constFind(folder);
+        return listed != listedAt.cend() ? *listed : journal::folderChangeTime(folder);
+    };
     const QStringList watched = m_watcher.directories();
     const QSet<QString> wanted(folders.cbegin(), folders.cend());
     for (const QString &folder : watched) {
@@ -32,7 +39,7 @@ void SourceWatcher::setFolders(const QStringList &folders, const QStringList &al
     QStringList toWatch;
     for (const QString &folder : folders) {
         if (pollEverywhere || alwaysPolled.contains(folder) || journal::notificationMissesChanges(folder))
-            polled.insert(folder, m_polled.value(folder, Polled{journal::folderChangeTime(folder), true}));
+            polled.insert(folder, m_polled.value(folder, Polled{since(folder), true}));
         else if (!watched.contains(folder))
             toWatch.append(folder);
     }
@@ -40,7 +47,11 @@ void SourceWatcher::setFolders(const QStringList &folders, const QStringList &al
         // Where the system refuses a watch (too many), the folder is polled instead.
         const QStringList refused = m_watcher.addPaths(toWatch);
         for (const QString &folder : refused)
-            polled.insert(folder, Polled{journal::folderChangeTime(folder), true});
+            polled.insert(folder, Polled{since(folder), true});
+        for (const QString &folder : std::as_const(toWatch)) {
+            if (!refused.contains(folder) && journal::folderChangeTime(folder) != since(folder))
+                note(folder); // changed before the system's watch began
+        }
     }
     m_polled = polled;
     tickWhilePolling();

@@ -28,8 +28,11 @@ public:
     // Those of `polled` are looked at by their time of change on a local
     // disk too: a program folder, where the text reports lie beside
     // everything else, is looked at every few seconds, so that no folder or
-    // file made there is a reading of the journal of its own.
-    void setFolders(const QStringList &folders, const QStringList &polled = {});
+    // file made there is a reading of the journal of its own. `listedAt`
+    // gives a folder's time of change as it was read: one new to the watch
+    // that changed since is told changed.
+    void setFolders(const QStringList &folders, const QStringList &polled = {},
+                    const QHash<QString, std::int64_t> &listedAt = {});
     QStringList watchedFolders() const { return m_watcher.directories(); }
     QStringList polledFolders() const { return m_polled.keys(); }
     Ticker *ticker() const { return m_ticker; }

@@ -3,6 +3,7 @@
 
 #include "JournalFixture.h"
 #include "FileList.h"
+#include "FolderState.h"
 #include "Loader.h"
 #include "AttemptText.h"
 
@@ -39,6 +40,7 @@ private slots:
     void journalOrder();
     void changedFolderReadAgainAlone();
     void readAgainReadsOnlyTheNewFiles();
+    void listedAtIsTheTimeBeforeTheListing();
     void readAgainTellsWhetherTheJournalChanged_data();
     void readAgainTellsWhetherTheJournalChanged();
     void foldersThatCameOrWentReadAsAWhole_data();
@@ -290,6 +292,35 @@ void TestJournalLoader::readAgainReadsOnlyTheNewFiles()
     QVERIFY(reader.readAll({{path("R")}, {}}));
     QCOMPARE(surnamesOf(reader.journal()), (QStringList{"В", "Д", "Э", "Ю"}));
     QCOMPARE(reader.journal().filesLooked, 4);
+}
+
+// The window watches a folder from the time it was listed on: what the reader
+// gives is the folder's time as its listing began, for every kind of folder.
+void TestJournalLoader::listedAtIsTheTimeBeforeTheListing()
+{
+    const TTest t = testRecord(QStringLiteral("Т"), 3);
+    writeRecord(path("T/t.tst"), t);
+    writeRecord(path("R/s/a.tst"), resultRecord(QStringLiteral("А"), answersTo(t, {1}, {true})));
+    QVERIFY(QDir().mkpath(path("Otchety")));
+    // Each folder its own time, long before anything written here.
+    const QStringList folders{QStringLiteral("T"), QStringLiteral("R"), QStringLiteral("R/s"), QStringLiteral("Otchety")};
+    const auto timeOf = [&](const QString &folder) { return (1700000000LL + folders.indexOf(folder)) * 1000000000; };
+    for (const QString &folder : folders)
+        setChangeTime(path(folder), timeOf(folder));
+    JournalReader reader;
+    QVERIFY(reader.readAll({{path("R")}, {path("T")}}));
+    QHash<QString, std::int64_t> listed = reader.listedAt();
+    for (const QString &folder : folders)
+        QCOMPARE(listed.value(path(folder), -2), timeOf(folder));
+
+    // Listed again, a folder gives its new time; one not listed keeps the one before.
+    writeRecord(path("R/s/b.tst"), resultRecord(QStringLiteral("Б"), answersTo(t, {1}, {true})));
+    const std::int64_t now = folderChangeTime(path("R/s"));
+    QVERIFY(now != listed.value(path("R/s")));
+    QVERIFY(reader.readAgain({path("R/s")}));
+    listed = reader.listedAt();
+    QCOMPARE(listed.value(path("R/s")), now);
+    QCOMPARE(listed.value(path("R")), timeOf(QStringLiteral("R")));
 }
 
 void TestJournalLoader::readAgainTellsWhetherTheJournalChanged_data()

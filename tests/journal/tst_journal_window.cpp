@@ -85,6 +85,8 @@ private slots:
     void checkpointLeavesTheJournalAlone_data();
     void checkpointLeavesTheJournalAlone();
     void changeWithinOneTickOfTheFolderClockIsRead();
+    void changeBeforeTheWatchBeganIsTold_data();
+    void changeBeforeTheWatchBeganIsTold();
     void changeAsAReadingEndsKeepsWhatItRead();
     void changesReadAtMostOnceAnInterval();
     void folderMadeAfterTheOpeningIsWatched_data();
@@ -632,6 +634,35 @@ void TestJournalWindow::changeWithinOneTickOfTheFolderClockIsRead()
     QVERIFY(readsAfter(*w, tick));
     QCOMPARE(w->Model->rowCount(), 5);
     QVERIFY(rowOf(*w, QStringLiteral("Ершов")) >= 0);
+}
+
+void TestJournalWindow::changeBeforeTheWatchBeganIsTold_data()
+{
+    QTest::addColumn<bool>("polled");
+    QTest::newRow("local folder, notified") << false;
+    QTest::newRow("network folder, polled by its time of change") << true;
+}
+
+// A result written into a folder after the reading listed it, before the
+// folder's watch began: the folder is told changed, and read again.
+void TestJournalWindow::changeBeforeTheWatchBeganIsTold()
+{
+    QFETCH(bool, polled);
+    SourceWatcher::setPollEverywhereForTests(polled);
+    const QString rezult = path("Rezult"), tests = path("Tests");
+    const std::int64_t listed = (1700000000LL) * 1000000000; // as the reading listed both
+    setChangeTime(rezult, listed);
+    setChangeTime(tests, listed);
+    writeRecord(path("Rezult/Новикова_13-00-00.tst"),
+                resultRecord(QStringLiteral("Новикова"), answersTo(physics(), {4}, {true})));
+
+    SourceWatcher watcher;
+    QSignalSpy changed(&watcher, &SourceWatcher::changed);
+    watcher.setFolders({rezult, tests}, {}, {{rezult, listed}, {tests, listed}});
+    if (polled)
+        emit watcher.ticker()->timeout();
+    QTRY_COMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toStringList(), QStringList{rezult});
 }
 
 // A reading ended, its end not told yet, when another change comes: what it
