@@ -638,9 +638,7 @@ void TestJournalWindow::changeWithinOneTickOfTheFolderClockIsRead()
 
 void TestJournalWindow::changeBeforeTheWatchBeganIsTold_data()
 {
-    QTest::addColumn<bool>("polled");
-    QTest::newRow("local folder, notified") << false;
-    QTest::newRow("network folder, polled by its time of change") << true;
+    watcherReadsTheFolderThatChanged_data();
 }
 
 // A result written into a folder after the reading listed it, before the
