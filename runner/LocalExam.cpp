@@ -21,6 +21,8 @@ public:
         ExamServer::Options options;
         options.seed = settings.seed;
         options.order = settings.order;
+        if (settings.now)
+            options.now = settings.now;
         // Until the window says which clock to follow, nothing has run.
         options.attemptSeconds = [this] { return m_seconds ? m_seconds() : 0; };
         m_server = std::make_unique<ExamServer>(ExamFolders{testsDir(), rezultDir(), reportDir()},

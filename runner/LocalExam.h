@@ -3,7 +3,10 @@
 #include "ExamLink.h"
 #include "ExamServer.h"
 
+#include <QDateTime>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The attempt's keeper inside the tests' own process, over the same requests
@@ -14,6 +17,9 @@ namespace LocalExam {
 struct Settings {
     std::optional<std::uint32_t> seed;
     std::optional<std::array<int, MaxQuestions + 1>> order;
+    // The keeper's moment of now (the wall clock an interruption is told by);
+    // by default the system's.
+    std::function<QDateTime()> now;
 };
 
 // From now on every testing window talks to a keeper of its own in this

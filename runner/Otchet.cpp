@@ -12,8 +12,9 @@
 #include <QPushButton>
 
 
-TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Outcome &files)
-    : QDialog(owner), m_rezult(rezult), m_files(files)
+TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Outcome &files,
+                         exam::Outcome shown)
+    : QDialog(owner), m_rezult(rezult), m_files(files), m_outcome(shown)
 {
     setObjectName(QStringLiteral("FormOtchet"));
     setWindowTitle(QStringLiteral("Отчет по прохождению теста"));
@@ -74,12 +75,29 @@ void TFormOtchet::FormShow()
     LabelClient->setText(Report::clientLine(m_rezult));
     LabelClient->adjustSize();
     ListBoxResult->clear();
-    for (int k = 1; k <= m_rezult.DanoOtvetov; ++k) {
-        auto *item = new QListWidgetItem(Report::answerLine(m_rezult.otvet(k)), ListBoxResult);
+    const auto addLine = [this](const QString &text) {
+        auto *item = new QListWidgetItem(text, ListBoxResult);
         item->setSizeHint(QSize(0, 16));
+    };
+    switch (m_outcome) {
+    case exam::Outcome::Statuses:
+        for (int k = 1; k <= m_rezult.DanoOtvetov; ++k)
+            addLine(Report::answerLine(m_rezult.otvet(k)));
+        m_rezult.Procent = Report::procent(m_rezult);
+        LabelProcent->setText(Report::percentText(m_rezult.Procent));
+        break;
+    case exam::Outcome::Percent:
+        for (int k = 1; k <= m_rezult.DanoOtvetov; ++k)
+            addLine(Report::answerLineWithoutStatus(m_rezult.otvet(k)));
+        LabelProcent->setText(Report::percentText(m_rezult.Procent));
+        break;
+    case exam::Outcome::Nothing:
+        addLine(QStringLiteral("Ваши ответы записаны."));
+        Label1->setText(QStringLiteral("Результат сообщит учитель."));
+        Label1->adjustSize();
+        LabelProcent->hide();
+        break;
     }
-    m_rezult.Procent = Report::procent(m_rezult);
-    LabelProcent->setText(Report::percentText(m_rezult.Procent));
     LabelProcent->adjustSize();
 
     // The keeper wrote the two files before the report opened; what failed is told here.

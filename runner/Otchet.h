@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Records.h"
+#include "Protocol.h"
 #include "ReportFiles.h"
 
 #include <QDialog>
@@ -15,7 +16,11 @@ class QPushButton;
 class TFormOtchet : public QDialog {
     Q_OBJECT
 public:
-    TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Outcome &files = {});
+    // shown is what the test's rules let the student see: with statuses, the
+    // percentage is computed here; without them, rezult holds no marks and
+    // the percentage (if any) comes as the keeper sent it.
+    TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Outcome &files = {},
+                exam::Outcome shown = exam::Outcome::Statuses);
 
     QPushButton *ButtonExit;
     QListWidget *ListBoxResult;
@@ -40,5 +45,6 @@ protected:
 private:
     TRezult &m_rezult;
     ReportFiles::Outcome m_files;
+    exam::Outcome m_outcome;
     bool m_shown = false;
 };

@@ -269,6 +269,8 @@ std::unique_ptr<TFormRegimTesta> TFormRegimTesta::open(const Registration &regis
                                                 "правилам. Сообщите об этом учителю."));
         return nullptr;
     }
+    if (!started->notice.isEmpty())
+        MessageBox::messageOnScreen(started->notice);
     if (started->timeUp)
         MessageBox::messageOnScreen(started->timeUpText);
     return std::make_unique<TFormRegimTesta>(registration, owner, std::move(link), *started);
@@ -420,7 +422,8 @@ void TFormRegimTesta::endAndReport()
     m_ended = true;
     FormOtchet = new TFormOtchet(m_attempt.rezult(), this,
                                  {ended->resultsPath, ended->resultsError, ended->textReportPath,
-                                  ended->textReportError});
+                                  ended->textReportError},
+                                 ended->outcome);
     FormOtchet->exec();
     MozhnoZakryt = true;
     done(QDialog::Accepted);

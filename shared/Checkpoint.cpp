@@ -181,6 +181,8 @@ QString valuesProblem(const TCheckpoint &cp)
         && (!plausibleDay(cp.Interrupted) || cp.Interrupted < cp.Started - ClockDisagreementDays
             || cp.Interrupted > cp.Saved + ClockDisagreementDays || cp.Continuations == 0))
         return QStringLiteral("время перерыва испорчено");
+    if (cp.PausedSeconds > MostDurationDays * 86400 || (cp.PausedSeconds != 0 && cp.Continuations == 0))
+        return QStringLiteral("длительность перерывов испорчена");
     return resultProblem(cp);
 }
 

@@ -40,7 +40,8 @@ struct TCheckpoint {
     ShortStr<63> Account;          // the login account that ran it there
     AttemptState State;
     std::uint8_t TestDigest[CheckpointDigestSize]; // of the test record's bytes
-    std::uint8_t Alignment[6];
+    std::uint8_t Alignment[4];
+    std::uint32_t PausedSeconds;   // the interruptions' time, counted on the clock as used
     std::int32_t Kol;
     std::int32_t KolMin;
     std::int32_t Tek;              // the current position
@@ -69,6 +70,7 @@ static_assert(offsetof(TCheckpoint, Computer) == 1095);
 static_assert(offsetof(TCheckpoint, Account) == 1159);
 static_assert(offsetof(TCheckpoint, State) == 1223);
 static_assert(offsetof(TCheckpoint, TestDigest) == 1224);
+static_assert(offsetof(TCheckpoint, PausedSeconds) == 1260);
 static_assert(offsetof(TCheckpoint, Kol) == 1264);
 static_assert(offsetof(TCheckpoint, Continuations) == 1284);
 static_assert(offsetof(TCheckpoint, Poryadok) == 1288);

@@ -8,6 +8,9 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <optional>
 #include <utility>
 #include <cstdio>
@@ -92,6 +95,7 @@ public:
     }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
+    Fd(Fd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
 
     int get() const { return m_fd; }
     int close()
@@ -104,7 +108,8 @@ private:
     int m_fd;
 };
 
-void readWhole(const QString &path, void *record, std::size_t size, Links links)
+// A regular file opened for reading; anything else refused at once.
+Fd openRegular(const QString &path, Links links)
 {
     // Non-blocking, so that a named pipe does not hold the program at the open.
     Fd file(::open(native(path).constData(),
@@ -118,20 +123,32 @@ void readWhole(const QString &path, void *record, std::size_t size, Links links)
         throw FileError::fromErrno(EISDIR, path);
     if (!S_ISREG(st.st_mode))
         throw FileError::fromErrno(EINVAL, path);
+    return file;
+}
 
-    auto *out = static_cast<char *>(record);
+// Reads up to size bytes; returns how many the file had.
+std::size_t readUpTo(int fd, const QString &path, char *out, std::size_t size)
+{
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(file.get(), out + done, size - done);
+        const ssize_t n = ::read(fd, out + done, size - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             throw FileError::fromErrno(errno, path);
         }
         if (n == 0)
-            throw FileError(FileError::Cause::ReadBeyondEnd, 0, path);
+            break;
         done += static_cast<std::size_t>(n);
     }
+    return done;
+}
+
+void readWhole(const QString &path, void *record, std::size_t size, Links links)
+{
+    const Fd file = openRegular(path, links);
+    if (readUpTo(file.get(), path, static_cast<char *>(record), size) < size)
+        throw FileError(FileError::Cause::ReadBeyondEnd, 0, path);
 }
 
 // Makes the folder's new entry as durable as the file's bytes. A file system
@@ -415,6 +432,14 @@ void RecordFileTesting::setStepHook(void (*hook)(WriteStep))
     stepHook = hook;
 }
 
+QByteArray readSmallFile(const QString &path, qsizetype most, Links links)
+{
+    const Fd file = openRegular(path, links);
+    QByteArray bytes(most, Qt::Uninitialized);
+    bytes.truncate(qsizetype(readUpTo(file.get(), path, bytes.data(), std::size_t(most))));
+    return bytes;
+}
+
 void readTest(const QString &path, TTest &test, Links links)
 {
     TTest buffer = zeroRecord<TTest>();
@@ -474,6 +499,35 @@ void replaceFileWith(const QString &chosen, const std::function<void(const ByteS
     }
     temp.give();
     syncFolder(temp.folder(), path);
+}
+
+int removeStaleTemporaries(const QString &folder, uid_t owner, qint64 olderThanSeconds)
+{
+    const QByteArray dirPath = native(folder);
+    DIR *dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    const time_t before = ::time(nullptr) - time_t(olderThanSeconds);
+    int removed = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strlen(name) != 11 || std::strncmp(name, ".lab-", 5) != 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != owner
+            || st.st_mtime > before)
+            continue;
+        if (::unlinkat(dirFd, name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    if (removed > 0) {
+        Fd sync(::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (sync.get() >= 0)
+            ::fsync(sync.get());
+    }
+    return removed;
 }
 
 QString writeNewFile(const QString &path, const QByteArray &bytes)

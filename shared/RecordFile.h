@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 #include <stdexcept>
 
 // A failed file operation. message() is the cause as the error box names it
@@ -50,6 +51,10 @@ enum class Links { Follow, Refuse };
 // but a regular file (a folder, a named pipe, a device) is refused at once.
 void readTest(const QString &path, TTest &test, Links links = Links::Follow);
 
+// The first bytes of a small file, at most most of them; a file that is no
+// regular file is refused as readTest refuses it. Throws FileError.
+QByteArray readSmallFile(const QString &path, qsizetype most, Links links = Links::Follow);
+
 // Writes the whole record in place of the file at path: the bytes go to a
 // temporary file beside it, reach the disk, and only then take the file's
 // name. A failure at any step leaves the earlier file as it was.
@@ -77,6 +82,12 @@ bool createFileAs(const QString &path, const QByteArray &bytes);
 // Writes bytes in place of the file at path, as writeTest does. A symbolic
 // link is followed: the file it points to is replaced and the link kept.
 void replaceFile(const QString &path, const QByteArray &bytes);
+
+// Removes the hidden temporary files (".lab-" and six letters) that writes
+// left in folder when they were killed before the end: only regular files of
+// the user owner, unchanged for at least olderThanSeconds, so that no write
+// still running loses its file. Returns how many went; nothing is an error.
+int removeStaleTemporaries(const QString &folder, uid_t owner, qint64 olderThanSeconds);
 
 // Takes the pieces of a file being written, in order.
 using ByteSink = std::function<void(QByteArrayView)>;

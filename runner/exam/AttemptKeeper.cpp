@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <pwd.h>
 #include <unistd.h>
@@ -29,6 +31,7 @@ AttemptKeeper::AttemptKeeper(const Attempt &attempt, const Student &student,
         m_started = continued->Started;
         m_interrupted = continued->Saved;
         m_continuations = continued->Continuations + 1;
+        m_paused = continued->PausedSeconds;
         m_serial = continued->Serial;
         identity = *continued;
         m_named = true;
@@ -96,6 +99,7 @@ TCheckpoint AttemptKeeper::snapshot(const QDateTime &now) const
     cp.Saved = toDateTimeValue(now);
     cp.SavedUtcMs = now.toMSecsSinceEpoch();
     cp.Interrupted = m_interrupted;
+    cp.PausedSeconds = std::uint32_t(std::clamp<qint64>(m_paused, 0, std::numeric_limits<std::int32_t>::max()));
     return cp;
 }
 
@@ -198,8 +202,8 @@ AttemptKeeper::Ending AttemptKeeper::end(const TRezult &rezult)
     try {
         write(checkpoint::encode(cp));
     } catch (const FileError &) {
-        // The checkpoint of the running attempt stays; the results file,
-        // written next, is what counts, and the end may be tried again.
+        // The checkpoint of the running attempt stays, and the end may be
+        // tried again.
         return Ending::NotKept;
     }
     m_endKept = true;
@@ -219,7 +223,19 @@ QString AttemptKeeper::reportLine() const
 {
     if (m_continuations == 0)
         return QString();
-    return continuation::reportLine(m_interrupted, m_continuations);
+    return continuation::reportLine(m_interrupted, m_continuations, m_paused);
+}
+
+void AttemptKeeper::addPause(qint64 seconds)
+{
+    m_paused += std::max<qint64>(seconds, 0);
+}
+
+QString AttemptKeeper::saveAndWait()
+{
+    save();
+    m_writer.flush();
+    return m_writer.lastError();
 }
 
 void AttemptKeeper::written(quint64, const QString &error)

@@ -56,6 +56,13 @@ public:
     // an attempt that was never interrupted.
     QString reportLine() const;
 
+    // A continued attempt: the interruption just ended, in seconds, adds to
+    // the interruptions kept before it.
+    void addPause(qint64 seconds);
+    // Saves the attempt as it stands and waits until it is on disk: empty,
+    // or the error's text when it could not be written.
+    QString saveAndWait();
+
     // The name of the account the program runs under.
     static QString accountName();
 
@@ -89,6 +96,7 @@ private:
     double m_started;
     double m_interrupted = 0;
     int m_continuations = 0;
+    qint64 m_paused = 0; // seconds the attempt was interrupted, in all
     quint64 m_serial = 0;
     bool m_failureTold = false;
     bool m_ended = false;

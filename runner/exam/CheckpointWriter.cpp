@@ -44,6 +44,12 @@ void CheckpointWriter::flush()
     m_idle.wait(lock, [this] { return !m_busy && !m_pending; });
 }
 
+QString CheckpointWriter::lastError()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastError;
+}
+
 void CheckpointWriter::run()
 {
     std::unique_lock lock(m_mutex);
@@ -63,6 +69,7 @@ void CheckpointWriter::run()
         }
         emit written(serial, error);
         lock.lock();
+        m_lastError = error;
         m_busy = false;
         m_idle.notify_all();
     }

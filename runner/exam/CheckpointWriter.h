@@ -34,6 +34,8 @@ public:
     void stop();
     // Waits until nothing waits and nothing runs.
     void flush();
+    // The last write's error, empty when it succeeded (or none ran yet).
+    QString lastError();
 
 signals:
     // From the writer's thread after each write: error is empty on success.
@@ -50,5 +52,6 @@ private:
     std::optional<std::pair<quint64, QByteArray>> m_pending;
     bool m_busy = false;
     bool m_stopping = false;
+    QString m_lastError;
     std::thread m_thread;
 };

@@ -57,18 +57,34 @@ void writeMissingTextReport(const TCheckpoint &cp, const QString &reportDir)
         return;
     QStringList added{ReportFiles::accountLine(cp.Account.text())};
     if (cp.Continuations > 0)
-        added << reportLine(cp.Interrupted, cp.Continuations);
+        added << reportLine(cp.Interrupted, cp.Continuations, cp.PausedSeconds);
     ReportFiles::Outcome out;
     ReportFiles::writeTextReport(cp.Rezult, reportDir, QDateTime(ended.date, ended.time), added, out);
+    // Without its report the record would name no account: both wait for
+    // the next registration.
+    if (out.textReportPath.isEmpty())
+        throw FileError(FileError::Cause::Other, EIO, reportDir);
 }
 
 } // namespace
 
+QString keptAccount(const QString &account)
+{
+    ShortStr<63> kept{};
+    kept.assign(account);
+    return kept.text();
+}
+
+qint64 Found::secondsLeft() const
+{
+    return checkpoint::secondsLeft(cp) - pausedSeconds;
+}
+
 Found find(const QString &rezultDir, const QString &reportDir, const QString &fam, const QString &name,
-           const QString &otch, const TTest &test, const QString &thisComputer,
-           const QDateTime &now)
+           const QString &otch, const TTest &test, const QString &account, const QDateTime &now)
 {
     Found found;
+    const QString own = keptAccount(account);
     const QString prefix = checkpoint::namePrefix(fam, name, otch, checkpoint::testDigest(test));
     const QDir dir(rezultDir);
     // Every attempt of these names at this test: the names are compared as
@@ -82,10 +98,15 @@ Found find(const QString &rezultDir, const QString &reportDir, const QString &fa
         const checkpoint::Read read = checkpoint::readFile(path);
         if (read.status != checkpoint::Status::Ok || !checkpoint::disagreement(read.cp, test).isEmpty())
             continue;
+        const bool ours = read.cp.Account.text() == own;
         switch (read.cp.State) {
         case AttemptState::Abandoned:
+            if (ours)
+                found.abandoned.append(path);
             continue;
         case AttemptState::Ended:
+            // Its record and report are owed whoever registers: writing them
+            // shows nothing, and they name the attempt's own account.
             try {
                 settleEnded(path, read.cp, reportDir);
             } catch (const FileError &) {
@@ -94,21 +115,31 @@ Found find(const QString &rezultDir, const QString &reportDir, const QString &fa
         case AttemptState::Running:
             break;
         }
+        if (!ours) {
+            found.othersAttempt = true;
+            continue;
+        }
         // Of several (another computer's still running, an older one
         // interrupted), the one kept last.
         if (found.kind != Found::Kind::None && found.cp.SavedUtcMs >= read.cp.SavedUtcMs)
             continue;
         found.cp = read.cp;
         found.path = path;
-        found.kind =
-            checkpoint::secondsLeft(read.cp) > 0 ? Found::Kind::Offer : Found::Kind::TimeUp;
+        found.kind = Found::Kind::Offer;
     }
     if (found.kind == Found::Kind::None)
         return found;
-    const QString computer = found.cp.Computer.text();
-    if (found.kind == Found::Kind::Offer && computer != thisComputer
-        && checkpoint::renewedRecently(found.cp, QFileInfo(found.path).lastModified(), now))
-        found.goesOnAt = computer;
+    // The interruption since the checkpoint was last kept, by the later of the
+    // moment it says (the student's computer's clock) and its file's time of
+    // change (the file server's): one clock set wrong does not take a
+    // student's time. A clock set back makes it none.
+    const QDateTime changed = QFileInfo(found.path).lastModified();
+    const qint64 keptMs = std::max<qint64>(found.cp.SavedUtcMs, changed.isValid() ? changed.toMSecsSinceEpoch() : 0);
+    found.pausedSeconds = std::max<qint64>(0, (now.toMSecsSinceEpoch() - keptMs) / 1000);
+    if (found.secondsLeft() <= 0)
+        found.kind = Found::Kind::TimeUp;
+    else if (checkpoint::renewedRecently(found.cp, QFileInfo(found.path).lastModified(), now))
+        found.goesOnAt = found.cp.Computer.text();
     return found;
 }
 
@@ -119,13 +150,15 @@ void settleEnded(const QString &path, const TCheckpoint &cp, const QString &repo
     const auto unfinished = [](const QString &file) {
         return QFileInfo(file).fileName().startsWith(QLatin1Char('.'));
     };
+    // The text report, which names the account, comes before the record:
+    // no record is ever left without its account.
+    writeMissingTextReport(cp, reportDir);
     if (std::all_of(copies.begin(), copies.end(), unfinished)) {
         const LocalDateTime ended = fromDateTimeValue(cp.Rezult.DataTest);
         const QString name =
             QFileInfo(resultsFilePath(QString(), cp.Rezult.Fam.text(), ended.time)).fileName();
         writeResults(folder + QLatin1Char('/') + name, cp.Rezult);
     }
-    writeMissingTextReport(cp, reportDir);
     for (const QString &file : copies) {
         if (unfinished(file))
             QFile::remove(file);
@@ -144,12 +177,20 @@ QString offerText(const Found &found)
                               "Продолжить эту попытку здесь? Отвечайте «Да», только если на том компьютере "
                               "тест закрыт, иначе попытка пойдёт на двух компьютерах сразу. "
                               "Если ответить «Нет», тест начнётся заново.")
-            .arg(found.goesOnAt, momentText(cp.Saved), answeredText(cp), durationText(checkpoint::secondsLeft(cp)));
+            .arg(found.goesOnAt, momentText(cp.Saved), answeredText(cp), durationText(found.secondsLeft()));
     }
     return QStringLiteral("Вы уже начинали этот тест, и попытка была прервана %1.\n"
                           "Дано ответов: %2. Осталось времени: %3.\n\n"
                           "Продолжить эту попытку? Если ответить «Нет», тест начнётся заново.")
-        .arg(momentText(cp.Saved), answeredText(cp), durationText(checkpoint::secondsLeft(cp)));
+        .arg(momentText(cp.Saved), answeredText(cp), durationText(found.secondsLeft()));
+}
+
+QString goesOnText(const Found &found)
+{
+    return QStringLiteral("Вы уже начинали этот тест, и попытка была прервана %1. По правилам теста "
+                          "начать его заново нельзя, поэтому прерванная попытка продолжается.\n"
+                          "Дано ответов: %2. Осталось времени: %3.")
+        .arg(momentText(found.cp.Saved), answeredText(found.cp), durationText(found.secondsLeft()));
 }
 
 QString timeUpText(const TCheckpoint &cp)
@@ -160,13 +201,14 @@ QString timeUpText(const TCheckpoint &cp)
         .arg(momentText(cp.Saved), answeredText(cp));
 }
 
-QString reportLine(double interrupted, int continuations)
+QString reportLine(double interrupted, int continuations, qint64 pausedSeconds)
 {
     QString line = QStringLiteral("Попытка продолжена после перерыва: прервана ")
                    + momentText(interrupted);
     if (continuations > 1)
         line += QStringLiteral(" (перерывов: %1)").arg(continuations);
-    return line + QLatin1Char('.');
+    return line + QStringLiteral("; перерывы длились %1 и входят во время тестирования.")
+                      .arg(durationText(pausedSeconds));
 }
 
 void abandon(const QString &path, TCheckpoint cp)

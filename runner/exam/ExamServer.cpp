@@ -6,7 +6,11 @@
 #include "RecordFile.h"
 #include "Report.h"
 #include "ReportFiles.h"
+#include "Ledger.h"
+#include "TestCheck.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -14,6 +18,7 @@
 #include <cerrno>
 #include <ctime>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,9 @@ bool isBareFileName(const QString &name)
            && name.toUtf8().size() <= exam::MaxTestFileBytes;
 }
 
+// A write takes seconds even on a slow share; one this old was cut short.
+constexpr qint64 StaleTemporarySeconds = 10 * 60;
+
 std::uint32_t entropySeed()
 {
     std::random_device entropy;
@@ -42,7 +50,8 @@ std::uint32_t entropySeed()
 } // namespace
 
 ExamServer::ExamServer(const ExamFolders &folders, Options options)
-    : m_folders(folders), m_options(std::move(options)), m_display(std::make_unique<HeadlessDisplay>())
+    : m_folders(folders), m_options(std::move(options)), m_display(std::make_unique<HeadlessDisplay>()),
+      m_account(m_options.account.isEmpty() ? AttemptKeeper::accountName() : m_options.account)
 {
 }
 
@@ -93,12 +102,21 @@ exam::Reply ExamServer::begin(const exam::Begin &m)
         if (name->isEmpty() || !Cp1251::unrepresentable(*name).isEmpty() || name->contains(control))
             return invalid(QStringLiteral("фамилия, имя и отчество должны быть заданы"));
     }
+    if (!m_options.refusal.isEmpty())
+        return exam::Refused{m_options.refusal};
     static const QRegularExpression localeName(QStringLiteral("^[a-z]{2,3}(_[A-Z][a-z]{3})?(_[A-Z]{2})?$"));
     if (localeName.match(m.locale).hasMatch())
         QLocale::setDefault(QLocale(m.locale));
+    // The keeper may read what the student may not: it serves test files only.
+    if (!testcheck::hasTestName(m.testFile))
+        return exam::Refused{testcheck::refusal(m.testFile, QStringLiteral("имя не оканчивается на .tst"))};
 
     m_student = m;
     m_testPath = m_folders.tests + QLatin1Char('/') + m.testFile;
+    // Writes of this account's keepers that were killed in the middle left
+    // their hidden temporary files: they go, once no write can still own them.
+    for (const QString &folder : {m_folders.rezult, m_folders.reports})
+        removeStaleTemporaries(folder, ::getuid(), StaleTemporarySeconds);
     // Read once, a link refused by the open itself: what is checked is what
     // is read, and the same record serves the attempt and the search for
     // its continuation.
@@ -126,29 +144,101 @@ exam::Reply ExamServer::begin(const exam::Begin &m)
         m_attempt.reset();
         return exam::Refused{*error};
     }
+    if (const QString problem = testcheck::problem(test); !problem.isEmpty()) {
+        m_attempt.reset();
+        return exam::Refused{testcheck::refusal(m.testFile, problem)};
+    }
+    QString rulesRefusal;
+    if (const auto rules = readRules(&rulesRefusal)) {
+        m_rules = *rules;
+    } else {
+        m_attempt.reset();
+        return exam::Refused{rulesRefusal};
+    }
     m_found = continuation::find(m_folders.rezult, m_folders.reports, m.fam, m.name, m.otch, m_attempt->test(),
-                                 QSysInfo::machineHostName());
+                                 m_account, m_options.now().toUTC());
+    const QString othersNotice =
+        m_found.othersAttempt
+            ? QStringLiteral("Эти фамилия, имя и отчество уже есть у попытки этого теста, начатой под другой "
+                             "учётной записью. Та попытка остаётся её попыткой, а ваша ведётся отдельно и "
+                             "записывается под вашей учётной записью; учитель увидит это в журнале.")
+            : QString();
     switch (m_found.kind) {
-    case continuation::Found::Kind::None:
-        return start(std::nullopt, false);
     case continuation::Found::Kind::TimeUp:
-        return start(m_found.cp, true);
+        return start(m_found.cp, true, othersNotice);
     case continuation::Found::Kind::Offer:
+        // With a limit on attempts, an interrupted attempt is never traded
+        // for a new draw and a new clock: it goes on.
+        if (m_rules.attempts) {
+            const QString goesOn = continuation::goesOnText(m_found);
+            return continueFound(othersNotice.isEmpty() ? goesOn : othersNotice + QStringLiteral("\n\n") + goesOn);
+        }
+        m_state = State::Offered;
+        return exam::Offer{continuation::offerText(m_found)};
+    case continuation::Found::Kind::None:
         break;
     }
-    m_state = State::Offered;
-    return exam::Offer{continuation::offerText(m_found)};
+    if (m_rules.attempts) {
+        const int begun = ledger::begunCount(m_folders.rezult, m_account, m.testFile);
+        if (begun >= *m_rules.attempts) {
+            m_attempt.reset();
+            return exam::Refused{
+                QStringLiteral("Тест «%1» начинать больше нельзя: по его правилам попыток у одной учётной "
+                               "записи — %2, а под учётной записью «%3» начато попыток: %4 (под любыми "
+                               "фамилией, именем и отчеством). Если нужна ещё одна попытка, обратитесь к учителю.")
+                    .arg(m.testFile)
+                    .arg(*m_rules.attempts)
+                    .arg(m_account)
+                    .arg(begun)};
+        }
+    }
+    return start(std::nullopt, false, othersNotice);
+}
+
+// Beside Tests/X.tst, Tests/X.rules; none is a practice test. A rules file the
+// keeper cannot read or take refuses the test: an exam never runs as practice.
+std::optional<TestRules> ExamServer::readRules(QString *refused) const
+{
+    const QString path = TestRules::pathFor(m_testPath);
+    const auto refusal = [&](const QString &why) -> std::optional<TestRules> {
+        *refused = QStringLiteral("Тест «%1» нельзя начать: его правила (файл «%2») %3. Сообщите учителю.")
+                       .arg(m_student.testFile, QFileInfo(path).fileName(), why);
+        return std::nullopt;
+    };
+    QByteArray bytes;
+    try {
+        bytes = readSmallFile(path, TestRules::MostFileBytes + 1, Links::Refuse);
+    } catch (const FileError &e) {
+        if (e.cause() == FileError::Cause::FileNotFound)
+            return TestRules::practice();
+        return refusal(QStringLiteral("не читаются: ") + e.message());
+    }
+    QString error;
+    const std::optional<TestRules> rules = TestRules::parse(bytes, &error);
+    if (!rules)
+        return refusal(QStringLiteral("записаны с ошибкой: ") + error);
+    return *rules;
+}
+
+exam::Reply ExamServer::continueFound(const QString &notice)
+{
+    return start(m_found.cp, false, notice);
 }
 
 exam::Reply ExamServer::answerOffer(const exam::Continue &m)
 {
     if (m.yes)
-        return start(m_found.cp, false);
+        return continueFound(QString());
     // An attempt still going on at another computer is left to it; the new
     // attempt here keeps a checkpoint of its own.
     if (m_found.goesOnAt.isEmpty()) {
         try {
             continuation::abandon(m_found.path, m_found.cp);
+            // One abandoned attempt of these names at this test is kept for
+            // the teacher, the newest: registering again and again leaves no
+            // heap of files.
+            for (const QString &older : std::as_const(m_found.abandoned))
+                QFile::remove(older);
         } catch (const FileError &) {
             // The old checkpoint stays beside the new attempt's, as interrupted.
         }
@@ -156,11 +246,22 @@ exam::Reply ExamServer::answerOffer(const exam::Continue &m)
     return start(std::nullopt, false);
 }
 
-exam::Reply ExamServer::start(const std::optional<TCheckpoint> &continued, bool timeUp)
+exam::Reply ExamServer::refuseStart(const QString &text)
+{
+    m_keeper.reset();
+    m_attempt.reset();
+    m_state = State::Over;
+    return exam::Refused{text};
+}
+
+exam::Reply ExamServer::start(const std::optional<TCheckpoint> &continued, bool timeUp, const QString &notice)
 {
     if (continued) {
-        m_attempt->resume(continuation::kept(*continued));
-        m_clockBase = continued->ClockSeconds;
+        Attempt::Kept kept = continuation::kept(*continued);
+        // The clock is the wall clock's: the interruption counts, up to the limit.
+        kept.clockSeconds = std::min<qint64>(kept.clockSeconds + m_found.pausedSeconds, qint64(continued->KolMin) * 60);
+        m_attempt->resume(kept);
+        m_clockBase = kept.clockSeconds;
     } else {
         if (m_options.order)
             m_attempt->begin(*m_options.order);
@@ -172,10 +273,28 @@ exam::Reply ExamServer::start(const std::optional<TCheckpoint> &continued, bool 
     m_keeper = std::make_unique<AttemptKeeper>(
         *m_attempt, AttemptKeeper::Student{m_student.fam, m_student.name, m_student.otch},
         m_student.testFile, m_folders.rezult, continued);
+    if (continued)
+        m_keeper->addPause(m_found.pausedSeconds);
     connect(m_keeper.get(), &AttemptKeeper::failed, this, [this](const QString &error) {
         m_saveFailure = error;
     });
-    m_keeper->save();
+    // Nothing is shown before it is kept: the questions go out only once the
+    // attempt's checkpoint is on disk.
+    const auto cannotKeep = [&](const QString &error) {
+        return refuseStart(QStringLiteral("Тестирование нельзя начать: ход попытки не записывается в папку "
+                                          "результатов (%1). Сообщите об этом учителю.")
+                               .arg(error));
+    };
+    if (const QString error = m_keeper->saveAndWait(); !error.isEmpty())
+        return cannotKeep(error);
+    // A new attempt at a test that limits them counts before its first question.
+    if (!continued && m_rules.attempts) {
+        try {
+            ledger::countBegun(m_folders.rezult, m_account, m_student.testFile, m_keeper->snapshot());
+        } catch (const FileError &e) {
+            return cannotKeep(e.boxText());
+        }
+    }
     m_state = State::Running;
 
     exam::Started started;
@@ -197,7 +316,8 @@ exam::Reply ExamServer::start(const std::optional<TCheckpoint> &continued, bool 
     if (timeUp)
         started.timeUpText = continuation::timeUpText(*continued);
     started.reportLine = m_keeper->reportLine();
-    started.account = AttemptKeeper::accountName();
+    started.account = m_account;
+    started.notice = notice;
     return started;
 }
 
@@ -224,13 +344,21 @@ exam::Going ExamServer::going(bool timeUp)
 
 exam::Reply ExamServer::select(const exam::Select &m)
 {
+    if (m_ending)
+        return going();
     m_display->selected = m.variant;
+    // The clock as it stands goes with the selection: a checkpoint never
+    // keeps a newer moment beside an older clock.
+    updateClock();
     m_keeper->save();
     return going();
 }
 
 exam::Reply ExamServer::move(const exam::Move &m)
 {
+    // The end is kept already: what it keeps is the attempt's record.
+    if (m_ending)
+        return going();
     updateClock();
     // The keeper's clock is the one that counts: a move after the limit is
     // not recorded, whatever the window's clock says.
@@ -262,40 +390,70 @@ exam::Reply ExamServer::status()
 
 exam::Reply ExamServer::end(const exam::End &m)
 {
-    updateClock();
-    m_display->selected = m.variant;
-    const QDateTime now = m_options.now();
-    m_attempt->endTest(m_student.fam, m_student.name, m_student.otch, now);
-    TRezult rezult = m_attempt->rezult();
-    rezult.Procent = Report::procent(rezult);
+    static const QString tryAgain = QStringLiteral(" Тестирование не завершено, ответы не потеряны: "
+                                                   "попробуйте завершить ещё раз.");
+    if (!m_ending) {
+        updateClock();
+        m_display->selected = m.variant;
+        const QDateTime now = m_options.now();
+        m_attempt->endTest(m_student.fam, m_student.name, m_student.otch, now);
+        TRezult rezult = m_attempt->rezult();
+        rezult.Procent = Report::procent(rezult);
 
-    const AttemptKeeper::Ending ending = m_keeper->end(rezult);
-    if (ending == AttemptKeeper::Ending::Moved) {
-        m_state = State::Over;
-        exam::Going g = going();
-        g.moved = m_keeper->movedAway();
-        return g;
+        const AttemptKeeper::Ending ending = m_keeper->end(rezult);
+        if (ending == AttemptKeeper::Ending::Moved) {
+            m_state = State::Over;
+            exam::Going g = going();
+            g.moved = m_keeper->movedAway();
+            return g;
+        }
+        if (ending == AttemptKeeper::Ending::NotKept) {
+            return exam::Refused{QStringLiteral("Окончание тестирования не записано в папку «%1».")
+                                     .arg(m_folders.rezult)
+                                 + tryAgain};
+        }
+        m_ending = Ending{rezult, now};
     }
-    ReportFiles::Outcome out;
-    ReportFiles::writeRecord(rezult, m_folders.rezult, now, out);
-    if (out.resultsPath.isEmpty() && ending == AttemptKeeper::Ending::NotKept) {
-        // Neither the record nor the ended attempt is on disk: the statuses
-        // are not shown, and the attempt goes on until one of them is.
-        return exam::Refused{out.resultsError
-                             + QStringLiteral(" Тестирование не завершено, ответы не потеряны: "
-                                              "попробуйте завершить ещё раз.")};
-    }
-    QStringList added{ReportFiles::accountLine(AttemptKeeper::accountName())};
+    // From here the ended attempt is on disk: an end cut short anywhere
+    // below is finished at the next registration, and an end tried again
+    // writes the same record.
+    const TRezult &rezult = m_ending->rezult;
+    // The text report names the account: it comes before the record, so
+    // that no record is ever left without it.
+    QStringList added{ReportFiles::accountLine(m_account)};
     if (const QString line = m_keeper->reportLine(); !line.isEmpty())
         added << line;
-    ReportFiles::writeTextReport(rezult, m_folders.reports, now, added, out);
+    ReportFiles::Outcome out;
+    ReportFiles::writeTextReport(rezult, m_folders.reports, m_ending->at, added, out);
+    if (out.textReportPath.isEmpty())
+        return exam::Refused{out.textReportError + tryAgain};
+    ReportFiles::writeRecord(rezult, m_folders.rezult, m_ending->at, out);
     // The ended checkpoint goes last: an end cut short before here is
-    // finished at the next registration, the text report included.
+    // finished at the next registration.
     if (!out.resultsPath.isEmpty())
         m_keeper->recorded();
     m_state = State::Over;
-    return exam::Ended{rezult, out.resultsPath, out.resultsError, out.textReportPath,
-                       out.textReportError};
+    return ended(rezult, out);
+}
+
+exam::Ended ExamServer::ended(const TRezult &rezult, const ReportFiles::Outcome &out) const
+{
+    exam::Ended e{rezult, exam::Outcome::Statuses, out.resultsPath, out.resultsError, out.textReportPath,
+                  out.textReportError};
+    // What the window is not to show, it is never sent.
+    switch (m_rules.outcome) {
+    case TestRules::Outcome::Statuses:
+        break;
+    case TestRules::Outcome::Nothing:
+        e.rezult.Procent = 0;
+        [[fallthrough]];
+    case TestRules::Outcome::Percent:
+        e.outcome = m_rules.outcome == TestRules::Outcome::Percent ? exam::Outcome::Percent : exam::Outcome::Nothing;
+        for (TOtvet &o : e.rezult.Otvety)
+            o.Verno = 0;
+        break;
+    }
+    return e;
 }
 
 void ExamServer::keep()

@@ -4,6 +4,7 @@
 #include "AttemptDisplay.h"
 #include "Continuation.h"
 #include "Protocol.h"
+#include "TestRules.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,8 @@
 #include <optional>
 
 class AttemptKeeper;
+namespace ReportFiles { struct Outcome; }
+using ReportFilesOutcome = ReportFiles::Outcome;
 class HeadlessDisplay;
 
 // The folders the attempt's keeper works in.
@@ -38,6 +41,12 @@ public:
         // by default the system's monotonic clock since the attempt began.
         std::function<qint64()> attemptSeconds;
         std::function<QDateTime()> now = &QDateTime::currentDateTime;
+        // Why no attempt can be kept here (the program's resource limits, say):
+        // every registration is refused with this text.
+        QString refusal;
+        // The login account the attempt belongs to; by default the one the
+        // program runs under.
+        QString account;
     };
 
     ExamServer(const ExamFolders &folders, Options options);
@@ -69,7 +78,12 @@ private:
     exam::Reply end(const exam::End &m);
     exam::Reply invalid(const QString &why);
 
-    exam::Reply start(const std::optional<TCheckpoint> &continued, bool timeUp);
+    exam::Reply start(const std::optional<TCheckpoint> &continued, bool timeUp, const QString &notice = {});
+    exam::Reply continueFound(const QString &notice);
+    std::optional<TestRules> readRules(QString *refused) const;
+    exam::Reply refuseStart(const QString &text);
+    exam::Ended ended(const TRezult &rezult, const ReportFilesOutcome &out) const;
+
     exam::Going going(bool timeUp = false);
     void updateClock();
 
@@ -86,4 +100,13 @@ private:
     qint64 m_clockMarkMs = 0; // the monotonic clock then
     QString m_saveFailure;    // not yet told
     bool m_saveFailureTold = false;
+    QString m_account;
+    TestRules m_rules;
+    // The end is kept on disk, its report or ledger entry not yet written:
+    // the record an end tried again writes, whatever moved meanwhile.
+    struct Ending {
+        TRezult rezult;
+        QDateTime at;
+    };
+    std::optional<Ending> m_ending;
 };

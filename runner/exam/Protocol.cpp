@@ -224,6 +224,7 @@ struct ReplyEncoder {
         w.text(m.timeUpText);
         w.text(m.reportLine);
         w.text(m.account);
+        w.text(m.notice);
         return w.bytes();
     }
     QByteArray operator()(const Going &m) const
@@ -238,6 +239,7 @@ struct ReplyEncoder {
     {
         Writer w(Kind::Ended);
         w.record(m.rezult);
+        w.u8(quint8(m.outcome));
         w.text(m.resultsPath);
         w.text(m.resultsError);
         w.text(m.textReportPath);
@@ -349,6 +351,7 @@ std::optional<Reply> decodeReply(QByteArrayView body)
         m.timeUpText = r.text(MaxTextChars);
         m.reportLine = r.text(MaxTextChars);
         m.account = r.text(MaxNameChars);
+        m.notice = r.text(MaxTextChars);
         return finished<Reply>(r, m);
     }
     case Kind::Going: {
@@ -362,6 +365,10 @@ std::optional<Reply> decodeReply(QByteArrayView body)
         Ended m;
         m.rezult = zeroRecord<TRezult>();
         r.record(m.rezult);
+        const quint8 outcome = r.u8();
+        if (outcome > quint8(Outcome::Nothing))
+            return std::nullopt;
+        m.outcome = Outcome(outcome);
         m.resultsPath = r.text(MaxTextChars);
         m.resultsError = r.text(MaxTextChars);
         m.textReportPath = r.text(MaxTextChars);

@@ -82,14 +82,23 @@ struct Started {
     QString timeUpText; // the time ran out while it was interrupted
     QString reportLine; // "Попытка продолжена после перерыва: ..." or empty
     QString account;
+    QString notice; // told to the student before the first question, or empty
 };
 struct Going {
     bool timeUp = false; // the move was refused: no time is left
     QString moved;       // the attempt went on at another computer: the text
     QString saveFailure; // the first failed write of the checkpoint, told once
 };
+// What the student sees at the end, as the test's rules say.
+enum class Outcome : quint8 {
+    Statuses = 0, // the report with each answer's status
+    Percent = 1,  // the answers and the percentage; every Verno is 0 here
+    Nothing = 2   // that the answers are recorded; Verno and Procent are 0 here
+};
+
 struct Ended {
-    TRezult rezult;
+    TRezult rezult; // as the rules let the window see it
+    Outcome outcome = Outcome::Statuses;
     QString resultsPath, resultsError;
     QString textReportPath, textReportError;
 };

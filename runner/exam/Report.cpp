@@ -21,6 +21,11 @@ QString answerLine(const TOtvet &otvet)
         .arg(otvet.Verno ? QStringLiteral("ВЕРНО") : QStringLiteral("НЕВЕРНО"));
 }
 
+QString answerLineWithoutStatus(const TOtvet &otvet)
+{
+    return QStringLiteral("Номер вопроса = %1,  Ответ = %2").arg(otvet.NomerVoprosa).arg(otvet.Otvet);
+}
+
 double procent(const TRezult &rezult)
 {
     int right = 0;

@@ -17,6 +17,9 @@ QString clientLine(const TRezult &rezult);
 // "Номер вопроса = 7,  Ответ = 2,  Статус = ВЕРНО"
 QString answerLine(const TOtvet &otvet);
 
+// "Номер вопроса = 7,  Ответ = 2": the line of a report shown without statuses.
+QString answerLineWithoutStatus(const TOtvet &otvet);
+
 // 100 × right answers / DanoOtvetov, unrounded.
 double procent(const TRezult &rezult);
 

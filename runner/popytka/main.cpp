@@ -7,7 +7,10 @@
 // arguments, not the folder it is started in, not one byte of a request.
 
 #include "ExamServer.h"
+#include "PlaceCheck.h"
 #include "ProgramDir.h"
+#include "ReplyOutput.h"
+#include "ResourceLimits.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -45,6 +48,9 @@ void hardenProcess()
     ::umask(::umask(0) | S_IWOTH);
     // A window that went away is seen as the end of its input, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit makes a write fail with an error the keeper reports,
+    // instead of killing it in the middle of a file.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (::chdir("/") != 0)
         std::_Exit(3);
 }
@@ -64,19 +70,36 @@ int main(int argc, char **)
     QCoreApplication app(qtArgc, qtArgv);
 
     // The folders beside the program file itself, never the caller's choice.
-    ExamServer server(ExamFolders{testsDir(), rezultDir(), reportDir()}, {});
+    const ExamFolders folders{testsDir(), rezultDir(), reportDir()};
+    ExamServer::Options options;
+    options.refusal = resourcelimits::raiseOrRefuse();
+    if (::getegid() != ::getgid() && options.refusal.isEmpty()) {
+        if (const QString problem = placecheck::problem(programDir(), {folders.tests, folders.rezult, folders.reports});
+            !problem.isEmpty()) {
+            options.refusal = QStringLiteral("Программа проведения тестирования запущена не из папки, в которую "
+                                             "её установили (%1). Так она не работает: запускайте тестирование "
+                                             "через «Тестирование» (Zorvat) и сообщите об этом учителю.")
+                                  .arg(problem);
+        }
+    }
+    ExamServer server(folders, std::move(options));
 
     QByteArray buffer;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    ReplyOutput output(STDOUT_FILENO);
     const auto stop = [&](int code) {
         input.setEnabled(false);
         server.leave();
+        output.finish(5000);
         app.exit(code);
     };
+    QObject::connect(&output, &ReplyOutput::lost, &app, [&] { stop(0); });
+    // A window that does not read its replies is not read either, until it does.
+    QObject::connect(&output, &ReplyOutput::drained, &app, [&] { input.setEnabled(!server.over()); });
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char chunk[4096];
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             return;
         if (n <= 0) {
             stop(0); // the window went away
@@ -87,7 +110,8 @@ int main(int argc, char **)
         bool bad = false;
         while (exam::takeFrame(buffer, exam::MaxRequestBytes, body, bad)) {
             const QByteArray reply = server.handle(body);
-            if (!exam::writeAll(STDOUT_FILENO, exam::frame(reply))) {
+            output.send(exam::frame(reply));
+            if (output.gone()) {
                 stop(0);
                 return;
             }
@@ -96,9 +120,13 @@ int main(int argc, char **)
                 stop(ended ? 0 : 2);
                 return;
             }
+            if (output.backedUp()) {
+                input.setEnabled(false);
+                return; // what is still in the buffer waits with the rest
+            }
         }
         if (bad) {
-            exam::writeAll(STDOUT_FILENO, exam::frame(exam::encode(exam::Invalid{QStringLiteral("запрос не по правилам")})));
+            output.send(exam::frame(exam::encode(exam::Invalid{QStringLiteral("запрос не по правилам")})));
             stop(2);
         }
     });

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     if (attempt.loadTest(testPath))
         return 2;
     const continuation::Found found =
-        continuation::find(rezultDir(), reportDir(), student.fam, student.name, student.otch, attempt.test(), QString());
+        continuation::find(rezultDir(), reportDir(), student.fam, student.name, student.otch, attempt.test(), AttemptKeeper::accountName());
     std::optional<TCheckpoint> continued;
     if (found.kind == continuation::Found::Kind::Offer) {
         continued = found.cp;

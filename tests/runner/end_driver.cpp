@@ -3,11 +3,12 @@
 //
 //   lab_end_driver <program folder> <test file> <moment>
 //
-//   created   the results file's temporary file exists, still empty
+//   reporting the text report's temporary file exists, still empty; no
+//             results file yet
+//   created   the text report is whole; the results file's temporary file
+//             exists, still empty
 //   written   every byte of it is on disk, no final name yet
 //   named     the final name holds it, the temporary name too
-//   reporting the results file is whole; the text report's temporary file
-//             exists, still empty
 //   report    the report window is on screen
 //
 // It never exits by itself: an exit code means the moment never came.
@@ -71,8 +72,8 @@ int main(int argc, char **argv)
         });
         watch.start(0);
     } else {
-        // The results file is written first, the text report second.
-        passesLeft = moment == QLatin1String("reporting") ? 1 : 0;
+        // The text report is written first, the results file second.
+        passesLeft = moment == QLatin1String("reporting") ? 0 : 1;
         dieAt = moment == QLatin1String("created") || moment == QLatin1String("reporting") ? WriteStep::Created
                 : moment == QLatin1String("written") ? WriteStep::Written
                 : moment == QLatin1String("named")   ? WriteStep::Named

@@ -42,6 +42,11 @@ const QString Fam = QStringLiteral("Орлова");
 const QString Name = QStringLiteral("Мария");
 const QString Otch = QStringLiteral("Петровна");
 
+// The keeper's moment of now: the student registers again this long after a
+// planted checkpoint was kept (by default the system's now).
+QDateTime keeperNow;
+constexpr int RegisteredAfterSeconds = 61;
+
 // A kept attempt of Орлова at the test: 6 of 8 positions, position 3 the current
 // one with variant 2 selected, answers at 1 and 2, the clock at `seconds`.
 TCheckpoint keptAttempt(const TTest &test, qint64 seconds)
@@ -57,7 +62,7 @@ TCheckpoint keptAttempt(const TTest &test, qint64 seconds)
     cp.TestFile.assign(QStringLiteral("t.tst"));
     cp.NameTest = test.NameTest;
     cp.Computer.assign(QStringLiteral("kab12-pc07"));
-    cp.Account.assign(QStringLiteral("uchenik07"));
+    cp.Account.assign(AttemptKeeper::accountName());
     const QByteArray digest = checkpoint::testDigest(test);
     std::memcpy(cp.TestDigest, digest.constData(), CheckpointDigestSize);
     cp.Kol = test.Kol;
@@ -126,7 +131,9 @@ private:
 void TestCheckpoint::initTestCase()
 {
     // The attempt's keeper runs in this process, with the window's clock.
-    LocalExam::install();
+    LocalExam::Settings settings;
+    settings.now = [] { return keeperNow.isValid() ? keeperNow : QDateTime::currentDateTime(); };
+    LocalExam::install(settings);
     QLocale::setDefault(QLocale(QStringLiteral("ru_RU")));
     Ticker::setManualForTests(true);
 }
@@ -136,6 +143,7 @@ void TestCheckpoint::init()
     QVERIFY(m_dir.isValid());
     setProgramDirForTests(m_dir.path());
     makeProgramFolders(m_dir.path());
+    keeperNow = QDateTime();
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
 }
@@ -163,6 +171,8 @@ void TestCheckpoint::putCheckpoint(const TCheckpoint &cp)
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(checkpoint::savedLocal(cp), QFileDevice::FileModificationTime));
+    // The interruption counts on the attempt's clock: a minute and a second.
+    keeperNow = checkpoint::savedLocal(cp).addSecs(RegisteredAfterSeconds);
 }
 
 void TestCheckpoint::registerAndRun(const std::function<void(TFormRegimTesta *)> &during,
@@ -204,7 +214,7 @@ void TestCheckpoint::roundTripAndForm()
     QVERIFY2(read.status == checkpoint::Status::Ok, qPrintable(read.reason));
     QCOMPARE(checkpointSummary(read.cp), checkpointSummary(cp));
     QCOMPARE(read.cp.Computer.text(), QStringLiteral("kab12-pc07"));
-    QCOMPARE(read.cp.Account.text(), QStringLiteral("uchenik07"));
+    QCOMPARE(read.cp.Account.text(), AttemptKeeper::accountName());
     QCOMPARE(checkpoint::secondsLeft(read.cp), 600 - 125);
 }
 
@@ -338,7 +348,7 @@ void TestCheckpoint::damagedForeignOrFuture()
 
     // The runner then offers nothing and a new attempt starts as always.
     writeBytes(rezultDir() + QLatin1Char('/') + fileName, bytes);
-    QCOMPARE(continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, QString()).kind,
+    QCOMPARE(continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, AttemptKeeper::accountName()).kind,
              continuation::Found::Kind::None);
 }
 
@@ -431,27 +441,30 @@ void TestCheckpoint::continuedWithYes()
     registerAndRun([&](TFormRegimTesta *t) {
         Attempt &a = t->attempt();
         summary = checkpointSummary(LocalExam::lastServer()->keeper()->snapshot());
-        QCOMPARE(t->EditTime->text(), QStringLiteral("0 : 8 : 20"));
+        QCOMPARE(t->EditTime->text(), QStringLiteral("0 : 9 : 21"));
         QVERIFY(t->RadioButtonVar[1]->isChecked());
         QCOMPARE(t->MemoVopros->toPlainText(), QStringLiteral("Вопрос 9"));
         QCOMPARE(t->EditTekNomerVopros->text(), QStringLiteral("Дано ответов: 3"));
         QVERIFY(t->SpeedButton[2]->font().bold() && !t->SpeedButton[0]->font().bold());
         QVERIFY(t->TimerTest->isActive());
-        t->TimerTestTimer(); // 0:8:21
+        t->TimerTestTimer(); // 0:9:22
         QTest::mouseClick(t->RadioButtonVar[rightAnswer(9) - 1], Qt::LeftButton);
         QCOMPARE(a.poryadok(4), 4);
         MessageBox::setNextAnswer(Answer::Yes);
         QTimer::singleShot(0, this, [t] { QTest::mouseClick(t->FormOtchet->ButtonExit, Qt::LeftButton); });
         QTest::mouseClick(t->SpeedButtonEndTest, Qt::LeftButton);
     }, QStringLiteral("ОРЛОВА ")); // typed otherwise this time: the same student
-    QCOMPARE(summary, checkpointSummary(cp));
+    // Taken up as kept, with the minute and a second it was interrupted on its clock.
+    TCheckpoint expected = cp;
+    expected.ClockSeconds += RegisteredAfterSeconds;
+    QCOMPARE(summary, checkpointSummary(expected));
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.first().kind, MessageBox::Kind::YesNo);
     QCOMPARE(shown.first().caption, QStringLiteral("Прерванная попытка"));
     QCOMPARE(shown.first().text,
              QStringLiteral("Вы уже начинали этот тест, и попытка была прервана 16.12.2026 в 09:12:05.\n"
-                            "Дано ответов: 3 из 8. Осталось времени: 1 мин 40 с.\n\n"
+                            "Дано ответов: 3 из 8. Осталось времени: 0 мин 39 с.\n\n"
                             "Продолжить эту попытку? Если ответить «Нет», тест начнётся заново."));
 
     // The results file: the kept answers, the one given after, the clock's time.
@@ -466,11 +479,12 @@ void TestCheckpoint::continuedWithYes()
     QCOMPARE(r.otvet(2).NomerVoprosa, 2);
     QCOMPARE(r.otvet(3).NomerVoprosa, 9);
     QCOMPARE(r.otvet(3).Verno, 1);
-    QCOMPARE(r.Vremya, durationValue(0, 8, 21));
+    QCOMPARE(r.Vremya, durationValue(0, 9, 22));
     QVERIFY2(textReport().endsWith(QStringLiteral(
                  "Оценка правильных ответов (%%) = %1\r\n"
                  "%2\r\n"
-                 "Попытка продолжена после перерыва: прервана 16.12.2026 в 09:12:05.\r\n")
+                 "Попытка продолжена после перерыва: прервана 16.12.2026 в 09:12:05; перерывы длились "
+                 "1 мин 1 с и входят во время тестирования.\r\n")
                                        .arg(QStringLiteral("66,67 %"),
                                             ReportFiles::accountLine(AttemptKeeper::accountName()))),
              qPrintable(textReport()));
@@ -482,11 +496,17 @@ void TestCheckpoint::attemptGoingOnElsewhereIsSaid_data()
     QTest::addColumn<int>("savedSecondsAgo");
     QTest::addColumn<int>("fileSecondsAgo");
     QTest::addColumn<QString>("goesOnAt");
-    QTest::newRow("another computer, 20 s ago") << "kab12-pc07" << 20 << 20 << "kab12-pc07";
-    QTest::newRow("this computer, 20 s ago") << "kab12-pc03" << 20 << 20 << "";
-    QTest::newRow("another computer, 5 min ago") << "kab12-pc07" << 300 << 300 << "";
-    // That computer's clock is wrong; the file server's time of change tells.
-    QTest::newRow("another computer's clock a day behind") << "kab12-pc07" << 86400 << 10 << "kab12-pc07";
+    QTest::addColumn<QString>("left"); // on the clock of 10 min, 100 s used before the interruption
+    QTest::newRow("another computer, 20 s ago") << "kab12-pc07" << 20 << 20 << "kab12-pc07" << "8 мин 0 с";
+    // The lab's computers may be copies of one image, with one name: the
+    // name tells nothing, the checkpoint's freshness does.
+    QTest::newRow("a computer of this one's name, 20 s ago") << "kab12-pc03" << 20 << 20 << "kab12-pc03"
+                                                            << "8 мин 0 с";
+    QTest::newRow("another computer, 5 min ago") << "kab12-pc07" << 300 << 300 << "" << "3 мин 20 с";
+    // That computer's clock is wrong; the file server's time of change tells,
+    // both whether it goes on and how long the interruption was.
+    QTest::newRow("another computer's clock a day behind") << "kab12-pc07" << 86400 << 10 << "kab12-pc07"
+                                                          << "8 мин 10 с";
 }
 
 void TestCheckpoint::attemptGoingOnElsewhereIsSaid()
@@ -495,6 +515,7 @@ void TestCheckpoint::attemptGoingOnElsewhereIsSaid()
     QFETCH(int, savedSecondsAgo);
     QFETCH(int, fileSecondsAgo);
     QFETCH(QString, goesOnAt);
+    QFETCH(QString, left);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     TCheckpoint cp = keptAttempt(m_test, 100);
     cp.Computer.assign(computer);
@@ -509,12 +530,12 @@ void TestCheckpoint::attemptGoingOnElsewhereIsSaid()
     file.close();
 
     const continuation::Found found =
-        continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, QStringLiteral("kab12-pc03"), now);
+        continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, AttemptKeeper::accountName(), now);
     QCOMPARE(found.kind, continuation::Found::Kind::Offer);
     QCOMPARE(found.goesOnAt, goesOnAt);
     const QString text = continuation::offerText(found);
-    QCOMPARE(text.contains(QStringLiteral("сейчас идёт на компьютере «kab12-pc07»")), !goesOnAt.isEmpty());
-    QVERIFY(text.contains(QStringLiteral("Дано ответов: 3 из 8. Осталось времени: 8 мин 20 с.")));
+    QCOMPARE(text.contains(QStringLiteral("сейчас идёт на компьютере «%1»").arg(goesOnAt)), !goesOnAt.isEmpty());
+    QVERIFY2(text.contains(QStringLiteral("Дано ответов: 3 из 8. Осталось времени: %1.").arg(left)), qPrintable(text));
 }
 
 void TestCheckpoint::newAttemptWithNo()
@@ -549,7 +570,7 @@ void TestCheckpoint::newAttemptWithNo()
     QCOMPARE(checkpointSummary(read.cp), checkpointSummary(expected));
     // Registering again finds the new attempt, never the abandoned one.
     const continuation::Found found =
-        continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, QString());
+        continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, m_test, AttemptKeeper::accountName());
     QCOMPARE(found.kind, continuation::Found::Kind::Offer);
     QCOMPARE(found.cp.ClockSeconds, 0);
 }
@@ -589,7 +610,7 @@ void TestCheckpoint::timeRanOutWhileInterrupted()
     QCOMPARE(r.otvet(3).NomerVoprosa, 9);
     QCOMPARE(r.otvet(3).Otvet, 2); // the selection kept at the current position
     QCOMPARE(r.Vremya, durationValue(0, 10, 0));
-    QVERIFY(textReport().contains(QStringLiteral("Попытка продолжена после перерыва: прервана 16.12.2026 в 09:12:05.")));
+    QVERIFY(textReport().contains(QStringLiteral("Попытка продолжена после перерыва: прервана 16.12.2026 в 09:12:05; ")));
 }
 
 void TestCheckpoint::damagedCheckpointIsIgnored()
@@ -610,9 +631,21 @@ void TestCheckpoint::damagedCheckpointIsIgnored()
 
 void TestCheckpoint::folderThatRefusesTheCheckpointIsToldOnce()
 {
+    // Nothing is shown before it is kept: without the folder, no first question.
     QVERIFY(QDir(rezultDir()).removeRecursively());
+    QVERIFY(!TFormRegimTesta::open(Registration{writeTestFile(m_test), Fam, Name, Otch}, nullptr));
+    const QStringList refused = MessageBox::takeShownTexts();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().startsWith(QStringLiteral("Тестирование нельзя начать: ход попытки не записывается "
+                                                       "в папку результатов (Invalid filename.)")),
+             qPrintable(refused.first()));
+    // The folder goes once the attempt is kept: the student is told once,
+    // and the attempt goes on.
+    QVERIFY(QDir().mkpath(rezultDir()));
     auto w = TFormRegimTesta::open(
         Registration{writeTestFile(m_test), Fam, Name, Otch}, nullptr);
+    QVERIFY(w);
+    QVERIFY(QDir(rezultDir()).removeRecursively());
     w->show();
     for (int i = 0; i < 3; ++i) {
         QTest::mouseClick(w->SpeedButtonNext, Qt::LeftButton);
@@ -657,7 +690,7 @@ void TestCheckpoint::plantedFileUnderTheNameIsLeftAlone()
     keeper.flush();
     QCOMPARE(checkpointSummary(checkpoint::readFile(keeper.path()).cp), checkpointSummary(keeper.snapshot()));
     const continuation::Found found = continuation::find(
-        rezultDir(), reportDir(), Fam, Name, Otch, m_test, QString());
+        rezultDir(), reportDir(), Fam, Name, Otch, m_test, AttemptKeeper::accountName());
     QCOMPARE(found.kind, continuation::Found::Kind::Offer);
     QCOMPARE(found.path, keeper.path());
 }
@@ -670,6 +703,7 @@ void TestCheckpoint::noBesideAnAttemptGoingOnElsewhere()
     elsewhere.Saved = toDateTimeValue(now.addSecs(-10));
     elsewhere.Started = toDateTimeValue(now.addSecs(-110));
     putCheckpoint(elsewhere);
+    keeperNow = QDateTime(); // registering now, 10 s after the other computer kept it
     const QString theirs = rezultDir() + QLatin1Char('/') + checkpoint::fileName(elsewhere);
     const QByteArray before = fileBytes(theirs);
     QString ours;

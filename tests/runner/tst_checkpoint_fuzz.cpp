@@ -236,7 +236,7 @@ void TestCheckpointFuzz::mutantsAreRefusedOrHarmless()
         QVERIFY(!continuation::offerText(found).isEmpty());
         QVERIFY(!continuation::timeUpText(k).isEmpty());
         if (k.Continuations > 0)
-            QVERIFY(!continuation::reportLine(k.Interrupted, k.Continuations).isEmpty());
+            QVERIFY(!continuation::reportLine(k.Interrupted, k.Continuations, k.PausedSeconds).isEmpty());
         (void)journal::timeLeftText(checkpoint::secondsLeft(k));
         if (checkpoint::disagreement(k, test).isEmpty()) {
             ++agreeing;

@@ -128,7 +128,7 @@ void TestCheckpointKill::killedAtRandomMomentsAlwaysContinues()
         lastSerial = read.cp.Serial;
 
         // Registering again offers it, and continuing brings it all back.
-        const continuation::Found found = continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, test, QString());
+        const continuation::Found found = continuation::find(rezultDir(), reportDir(), Fam, Name, Otch, test, AttemptKeeper::accountName());
         QCOMPARE(found.kind, continuation::Found::Kind::Offer);
         QCOMPARE(found.cp.Serial, read.cp.Serial);
         RecordingDisplay display;

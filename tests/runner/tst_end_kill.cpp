@@ -5,6 +5,7 @@
 // text report; the journal and its in-progress view show the attempt once at
 // every moment.
 
+#include "AttemptKeeper.h"
 #include "Checkpoint.h"
 #include "Continuation.h"
 #include "Cp1251.h"
@@ -58,11 +59,11 @@ void TestEndKill::killedWhileEndingLeavesOneRecord_data()
     // A text report of the attempt is there already (the checkpoint could
     // not be removed after the report was written): none is added.
     QTest::addColumn<bool>("reported");
+    QTest::newRow("text report begun") << "reporting" << false << false << true << false;
+    QTest::newRow("text report begun, a report there") << "reporting" << false << false << true << true;
     QTest::newRow("temporary file created") << "created" << false << true << true << false;
     QTest::newRow("temporary file whole") << "written" << false << true << true << false;
     QTest::newRow("final name taken") << "named" << true << true << true << false;
-    QTest::newRow("final name taken, reported") << "named" << true << true << true << true;
-    QTest::newRow("text report begun") << "reporting" << true << false << true << false;
     QTest::newRow("report window open") << "report" << true << false << false << false;
 }
 
@@ -119,7 +120,7 @@ void TestEndKill::killedWhileEndingLeavesOneRecord()
     // The student registers again: nothing is offered, and one record stays.
     for (int again = 0; again < 2; ++again) {
         const continuation::Found found =
-            continuation::find(rezult, reportDir(), Fam, Name, Otch, test, QString());
+            continuation::find(rezult, reportDir(), Fam, Name, Otch, test, AttemptKeeper::accountName());
         QCOMPARE(found.kind, continuation::Found::Kind::None);
         QCOMPARE(entries(rezult, QStringLiteral("*.chk")), QStringList());
         // A temporary file left holds no record (killed before its bytes were written).

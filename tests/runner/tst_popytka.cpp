@@ -4,6 +4,7 @@
 #include "Checkpoint.h"
 #include "Cp1251.h"
 #include "FileBytes.h"
+#include "KeeperProcess.h"
 #include "Protocol.h"
 #include "TestFiles.h"
 
@@ -28,102 +29,7 @@ namespace {
 const Begin Student{QStringLiteral("Петров"), QStringLiteral("Пётр"), QStringLiteral("Петрович"),
                     QStringLiteral("t.tst"), QStringLiteral("ru_RU")};
 
-// The keeper started as the window starts it, with a socket as its input
-// and output; extra arguments, a working folder and an environment of the
-// caller's choosing may be given.
-class Keeper {
-public:
-    Keeper(const QString &program, const QStringList &extraArgs = {},
-           const QString &workingDir = {}, const QList<QByteArray> &environment = {})
-    {
-        int pair[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-            return;
-        QList<QByteArray> args{QFile::encodeName(program)};
-        for (const QString &a : extraArgs)
-            args << a.toUtf8();
-        std::vector<char *> argv;
-        for (QByteArray &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        QList<QByteArray> env = environment;
-        std::vector<char *> envp;
-        for (QByteArray &e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
-        posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
-        const QByteArray dir = QFile::encodeName(workingDir);
-        if (!workingDir.isEmpty())
-            posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pair[1]);
-        m_socket = pair[0];
-    }
-    ~Keeper()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-        if (m_pid > 0 && m_status < 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool started() const { return m_pid > 0; }
-    void sendRaw(const QByteArray &bytes) { ::send(m_socket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL); }
-    void send(const Request &r) { sendRaw(frame(encode(r))); }
-    void hangUp()
-    {
-        ::shutdown(m_socket, SHUT_WR);
-    }
-
-    // The next reply, or nothing once the keeper has closed its end.
-    std::optional<Reply> reply()
-    {
-        QByteArray body;
-        bool bad = false;
-        while (!takeFrame(m_buffer, MaxReplyBytes, body, bad)) {
-            if (bad)
-                return std::nullopt;
-            pollfd p{m_socket, POLLIN, 0};
-            if (::poll(&p, 1, 60000) <= 0)
-                return std::nullopt;
-            char chunk[65536];
-            const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return std::nullopt;
-            m_buffer.append(chunk, n);
-        }
-        return decodeReply(body);
-    }
-    std::optional<Reply> ask(const Request &r)
-    {
-        send(r);
-        return reply();
-    }
-    // How the process ended: its exit code, or 128 + the signal.
-    int exitCode()
-    {
-        if (m_status < 0) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, 0) != m_pid)
-                return -1;
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        return m_status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_socket = -1;
-    int m_status = -1;
-    QByteArray m_buffer;
-};
+using Keeper = KeeperProcess;
 
 QByteArray lengthOnly(quint32 length)
 {
@@ -259,7 +165,7 @@ void TestPopytka::hostileBytes()
 
 void TestPopytka::argumentsRefused()
 {
-    Keeper k(program(), {m_dir.filePath(QStringLiteral("secret.tst"))});
+    Keeper k(program(), KeeperProcess::Start::withArgs({m_dir.filePath(QStringLiteral("secret.tst"))}));
     QVERIFY(k.started());
     QVERIFY(!k.ask(Student));
     QCOMPARE(k.exitCode(), 2);
@@ -276,9 +182,10 @@ void TestPopytka::callersFolderAndEnvironmentIgnored()
     TTest other = sampleTest(3, 3);
     other.NameTest.assign(QStringLiteral("Чужой"));
     writeTest(elsewhere.filePath(QStringLiteral("Tests/t.tst")), other);
-    Keeper k(program(), {}, elsewhere.path(),
-             {"HOME=" + QFile::encodeName(elsewhere.path()), "PWD=" + QFile::encodeName(elsewhere.path()),
-              "QT_PLUGIN_PATH=" + QFile::encodeName(elsewhere.path()), "TMPDIR=" + QFile::encodeName(elsewhere.path())});
+    Keeper k(program(), KeeperProcess::Start::in(elsewhere.path(), QList<QByteArray>{
+                             "HOME=" + QFile::encodeName(elsewhere.path()), "PWD=" + QFile::encodeName(elsewhere.path()),
+                             "QT_PLUGIN_PATH=" + QFile::encodeName(elsewhere.path()),
+                             "TMPDIR=" + QFile::encodeName(elsewhere.path())}));
     QVERIFY(k.started());
     const std::optional<Reply> r = k.ask(Student);
     QVERIFY(r && std::holds_alternative<Started>(*r));
