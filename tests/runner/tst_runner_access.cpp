@@ -128,6 +128,7 @@ private slots:
     void arrivalSaysQuestionAndCheckedVariant();
     void firstUnansweredKey();
     void keysNamedInTooltipsAndHelp();
+    void studentGuideListsTheKeys();
     void timeLeftAtAnyMoment();
     void warningsAndTimeUpAtTheirMoment();
     void pictureSaysItsDescription();
@@ -577,6 +578,22 @@ void TestRunnerAccess::keysNamedInTooltipsAndHelp()
         QVERIFY2(shown.first().text.contains(line), qPrintable(line));
     QVERIFY(shown.first().text.contains(QStringLiteral("Page Down или Alt+Стрелка вправо — следующий вопрос")));
     QVERIFY(shown.first().text.contains(QStringLiteral("Ctrl+Q — завершить тестирование")));
+}
+
+void TestRunnerAccess::studentGuideListsTheKeys()
+{
+    // The guide's table of keys is the program's: "| Ctrl+Q | завершить тестирование |".
+    const QString guide = QString::fromUtf8(fileBytes(QStringLiteral(LAB_STUDENT_GUIDE)));
+    QVERIFY(!guide.isEmpty());
+    const QList<Command> commands{Command::Previous, Command::Next, Command::FirstUnanswered,
+                                  Command::End, Command::TimeLeft};
+    const QStringList lines = keyLines();
+    for (int i = 0; i < commands.size(); ++i) {
+        QVERIFY(lines.at(i).startsWith(keyNames(commands.at(i))));
+        const QString row = QStringLiteral("| ") + QString(lines.at(i)).replace(QStringLiteral(" — "), QStringLiteral(" | "))
+                            + QStringLiteral(" |");
+        QVERIFY2(guide.contains(row), qPrintable(row));
+    }
 }
 
 void TestRunnerAccess::timeLeftAtAnyMoment()
