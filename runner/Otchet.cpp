@@ -9,8 +9,33 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 
+namespace {
+
+// A label that the Tab key reaches, framed while it has the focus, so that
+// the percentage is read whole by a screen reader and seen where the focus is.
+class FocusLabel : public QLabel {
+public:
+    FocusLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+} // namespace
 
 TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Outcome &files,
                          exam::Outcome shown)
@@ -49,7 +74,7 @@ TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Out
     Label1->setFont(Look::font(12, true));
     Label1->adjustSize();
 
-    LabelProcent = new QLabel(QStringLiteral("%%%"), this);
+    LabelProcent = new FocusLabel(QStringLiteral("%%%"), this);
     LabelProcent->setObjectName(QStringLiteral("LabelProcent"));
     LabelProcent->move(304, 264);
     LabelProcent->setFont(Look::font(14, true));
@@ -57,7 +82,15 @@ TFormOtchet::TFormOtchet(TRezult &rezult, QWidget *owner, const ReportFiles::Out
     LabelProcent->adjustSize();
 
     setTabOrder(ButtonExit, ListBoxResult);
+    setTabOrder(ListBoxResult, LabelProcent);
     ButtonExit->setFocus();
+    // The percentage is read as one line with its words; the label before it
+    // names it, so that it is not read again on its own.
+    Label1->setBuddy(LabelProcent);
+    ListBoxResult->setAccessibleName(QStringLiteral("Ответы"));
+    ListBoxResult->setAccessibleDescription(
+        QStringLiteral("Строка на каждый вопрос; стрелки вверх и вниз — к другой строке"));
+    LabelClient->setAccessibleName(QStringLiteral("Ученик: ") + LabelClient->text());
     connect(ButtonExit, &QPushButton::clicked, this, &TFormOtchet::ButtonExitClick);
 }
 
@@ -74,31 +107,43 @@ void TFormOtchet::FormShow()
 {
     LabelClient->setText(Report::clientLine(m_rezult));
     LabelClient->adjustSize();
+    LabelClient->setAccessibleName(QStringLiteral("Ученик: ") + LabelClient->text());
     ListBoxResult->clear();
-    const auto addLine = [this](const QString &text) {
+    // Each row is read whole, with its place in the list.
+    const auto addLine = [this](const QString &text, int k, int rows) {
         auto *item = new QListWidgetItem(text, ListBoxResult);
         item->setSizeHint(QSize(0, 16));
+        item->setData(Qt::AccessibleTextRole, QStringLiteral("%1 из %2: %3").arg(k).arg(rows).arg(text));
     };
+    const int rows = m_outcome == exam::Outcome::Nothing ? 1 : m_rezult.DanoOtvetov;
     switch (m_outcome) {
     case exam::Outcome::Statuses:
-        for (int k = 1; k <= m_rezult.DanoOtvetov; ++k)
-            addLine(Report::answerLine(m_rezult.otvet(k)));
+        for (int k = 1; k <= rows; ++k)
+            addLine(Report::answerLine(m_rezult.otvet(k)), k, rows);
         m_rezult.Procent = Report::procent(m_rezult);
         LabelProcent->setText(Report::percentText(m_rezult.Procent));
         break;
     case exam::Outcome::Percent:
-        for (int k = 1; k <= m_rezult.DanoOtvetov; ++k)
-            addLine(Report::answerLineWithoutStatus(m_rezult.otvet(k)));
+        for (int k = 1; k <= rows; ++k)
+            addLine(Report::answerLineWithoutStatus(m_rezult.otvet(k)), k, rows);
         LabelProcent->setText(Report::percentText(m_rezult.Procent));
         break;
     case exam::Outcome::Nothing:
-        addLine(QStringLiteral("Ваши ответы записаны."));
+        addLine(QStringLiteral("Ваши ответы записаны."), 1, rows);
         Label1->setText(QStringLiteral("Результат сообщит учитель."));
         Label1->adjustSize();
         LabelProcent->hide();
         break;
     }
+    // The first row is current, so that the list says a row as it gets the
+    // focus; nothing is selected, so it looks as before.
+    if (rows > 0)
+        ListBoxResult->selectionModel()->setCurrentIndex(ListBoxResult->model()->index(0, 0),
+                                                         QItemSelectionModel::NoUpdate);
     LabelProcent->adjustSize();
+    const QString percentLine = Label1->text() + (LabelProcent->isHidden() ? QString() : LabelProcent->text());
+    LabelProcent->setAccessibleName(percentLine);
+    setAccessibleDescription(LabelClient->text() + QStringLiteral(". ") + percentLine);
 
     // The keeper wrote the two files before the report opened; what failed is told here.
     if (!m_files.resultsError.isEmpty())

@@ -1,14 +1,19 @@
 #include "RegimTesta.h"
 
 #include "ButtonArt.h"
+#include "ChoiceButton.h"
 #include "EnlargedPicture.h"
 #include "FocusKeys.h"
 #include "HelpWindow.h"
+#include "KeyButton.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "Otchet.h"
 #include "ProgramDir.h"
+#include "PictureDescription.h"
 #include "QuestionPicture.h"
+#include "RegimTestaAccess.h"
+#include "Speech.h"
 #include "Spravka.h"
 #include "Ticker.h"
 
@@ -23,7 +28,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QToolButton>
+
+using namespace RegimTestaAccess;
 
 namespace {
 
@@ -53,10 +61,9 @@ QPlainTextEdit *memo(QWidget *parent, const QString &name, const QRect &geometry
 QToolButton *pictureButton(QWidget *parent, const char *name, const QRect &geometry,
                            const QPixmap &art)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new KeyButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(QIcon(art));
     button->setIconSize(art.size());
     return button;
@@ -125,7 +132,7 @@ void TFormRegimTesta::buildControls()
     const int memoHeight[4] = {41, 49, 49, 49};
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
-        RadioButtonVar[i] = new QRadioButton(n, GroupBox2);
+        RadioButtonVar[i] = new ChoiceButton(n, GroupBox2);
         RadioButtonVar[i]->setObjectName(QStringLiteral("RadioButtonVar") + n);
         RadioButtonVar[i]->setGeometry(8, radioTop[i], 41, 25);
         RadioButtonVar[i]->setFont(Look::font(18, true));
@@ -168,11 +175,10 @@ void TFormRegimTesta::buildControls()
         Panel[row]->setGeometry(8, 432 + 32 * row, 489, 25);
         for (int i = 0; i < 20; ++i) {
             const int n = row * 20 + i + 1;
-            auto *button = new QToolButton(Panel[row]);
+            auto *button = new KeyButton(Panel[row]);
             button->setObjectName(QStringLiteral("SpeedButton") + QString::number(n));
             button->setText(QString::number(n));
             button->setGeometry(5 + 24 * i, 2, 23, 22);
-            button->setFocusPolicy(Qt::NoFocus);
             setNumberButtonLook(button, n == 1);
             connect(button, &QToolButton::clicked, this, &TFormRegimTesta::SpeedButton2Click);
             SpeedButton[n - 1] = button;
@@ -201,6 +207,79 @@ void TFormRegimTesta::buildControls()
                                        EditTime,       EditTimerEndTest, EditTekNomerVopros};
     for (QWidget *box : displayOnly)
         box->installEventFilter(this);
+    SpeedButton81->installEventFilter(this);
+    connect(SpeedButton81, &QToolButton::clicked, this, &TFormRegimTesta::TimeLeftClick);
+    bindKeys();
+    setTabOrderAndNames();
+}
+
+void TFormRegimTesta::bindKeys()
+{
+    const struct {
+        Command command;
+        void (TFormRegimTesta::*slot)();
+        QToolButton *button;
+    } bindings[] = {
+        {Command::Previous, &TFormRegimTesta::SpeedButtonPredClick, SpeedButtonPred},
+        {Command::Next, &TFormRegimTesta::SpeedButtonNextClick, SpeedButtonNext},
+        {Command::FirstUnanswered, &TFormRegimTesta::FirstUnansweredClick, nullptr},
+        {Command::End, &TFormRegimTesta::SpeedButtonEndTestClick, SpeedButtonEndTest},
+        {Command::TimeLeft, &TFormRegimTesta::TimeLeftClick, SpeedButton81},
+    };
+    for (const auto &b : bindings) {
+        for (const QKeySequence &keys : keysOf(b.command)) {
+            auto *shortcut = new QShortcut(keys, this);
+            connect(shortcut, &QShortcut::activated, this, b.slot);
+        }
+        if (b.button)
+            b.button->setToolTip(tooltip(b.command));
+    }
+    SpeedButtonHelp->setToolTip(QStringLiteral("Помощь: о программе и клавиши"));
+}
+
+void TFormRegimTesta::setTabOrderAndNames()
+{
+    // As the window reads, top to bottom and left to right: the student and
+    // the test, the question, its variants, the moves and the positions, the
+    // count, help and the end, the time. Arriving at a question puts the focus
+    // on it, so what is above it is a Shift+Tab away.
+    QList<QWidget *> order{EditFio, EditNameTest, EditTimerEndTest, MemoVopros, ImageVopros};
+    for (QRadioButton *radio : RadioButtonVar)
+        order << radio;
+    order << SpeedButtonPred << SpeedButtonNext;
+    for (QToolButton *button : SpeedButton)
+        order << button;
+    order << EditKol << EditTekNomerVopros << SpeedButtonHelp << SpeedButtonEndTest << SpeedButton81
+          << EditTime;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    // The variants' texts are read with their buttons.
+    for (QPlainTextEdit *text : MemoVariant)
+        text->setFocusPolicy(Qt::ClickFocus);
+
+    SpeedButtonPred->setAccessibleName(QStringLiteral("Предыдущий"));
+    SpeedButtonNext->setAccessibleName(QStringLiteral("Следующий"));
+    SpeedButtonHelp->setAccessibleName(QStringLiteral("Помощь"));
+    SpeedButtonEndTest->setAccessibleName(QStringLiteral("Завершить тестирование"));
+    SpeedButton81->setAccessibleName(QStringLiteral("Сколько осталось времени"));
+    for (int n = 1; n <= 80; ++n) {
+        SpeedButton[n - 1]->setAccessibleName(numberButtonName(n, 1));
+        SpeedButton[n - 1]->setToolTip(QStringLiteral("К вопросу %1 (первый вопрос без ответа — %2)")
+                                           .arg(n)
+                                           .arg(keyNames(Command::FirstUnanswered)));
+    }
+    for (int k = 1; k <= 4; ++k) {
+        RadioButtonVar[k - 1]->setAccessibleName(variantName(k, QString()));
+        MemoVariant[k - 1]->setAccessibleName(QStringLiteral("Текст варианта %1").arg(k));
+    }
+    MemoVopros->setAccessibleName(QStringLiteral("Вопрос"));
+    EditFio->setAccessibleName(QStringLiteral("Ученик"));
+    EditNameTest->setAccessibleName(QStringLiteral("Название теста"));
+    EditTimerEndTest->setAccessibleName(QStringLiteral("Время для тестирования, минут"));
+    EditKol->setAccessibleName(QStringLiteral("Количество заданий"));
+    EditTekNomerVopros->setAccessibleName(QStringLiteral("Дано ответов"));
+    EditTime->setAccessibleName(QStringLiteral("Прошло времени, часы : минуты : секунды"));
+    EditTime->setAccessibleDescription(tooltip(Command::TimeLeft));
 }
 
 int TFormRegimTesta::clientHeightFor(int kol)
@@ -302,6 +381,7 @@ void TFormRegimTesta::FormShow()
         m_attempt.begin(m_start.kept.poryadok);
     else
         m_attempt.resume(m_start.kept);
+    arrive();
     // The keeper keeps the selection on screen too, for a continuation.
     for (QRadioButton *radio : RadioButtonVar) {
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
@@ -358,14 +438,18 @@ bool TFormRegimTesta::keeperMoves(exam::MoveKind kind, int position)
 
 void TFormRegimTesta::SpeedButtonPredClick()
 {
+    m_presented = false;
     if (keeperMoves(exam::MoveKind::Previous))
         m_attempt.SpeedButtonPredClick();
+    arriveIfPresented();
 }
 
 void TFormRegimTesta::SpeedButtonNextClick()
 {
+    m_presented = false;
     if (keeperMoves(exam::MoveKind::Next))
         m_attempt.SpeedButtonNextClick();
+    arriveIfPresented();
 }
 
 void TFormRegimTesta::SpeedButton2Click()
@@ -374,8 +458,105 @@ void TFormRegimTesta::SpeedButton2Click()
     if (!button)
         return;
     const int tag = button->property("Tag").toInt();
+    m_presented = false;
     if (tag >= 1 && tag <= MaxQuestions && keeperMoves(exam::MoveKind::Jump, tag))
         m_attempt.SpeedButton2Click(tag);
+    arriveIfPresented();
+}
+
+void TFormRegimTesta::FirstUnansweredClick()
+{
+    if (!m_started || m_ended)
+        return;
+    const int target = firstUnanswered(m_attempt.rezult(), m_attempt.DanoOtvetov,
+                                       m_attempt.test().Kol);
+    if (target == 0) {
+        Speech::say(this, allAnswered());
+        return;
+    }
+    if (target == m_attempt.Tek) {
+        Speech::say(this, alreadyAtFirstUnanswered());
+        return;
+    }
+    m_presented = false;
+    if (target < m_attempt.Tek) {
+        if (keeperMoves(exam::MoveKind::Jump, target))
+            m_attempt.SpeedButton2Click(target);
+    } else {
+        // A jump goes at most one beyond the current position: forward it is
+        // one move after another, each recording the answer shown, as the
+        // student would make them.
+        while (m_attempt.Tek < target && !m_ended) {
+            const int before = m_attempt.Tek;
+            if (!keeperMoves(exam::MoveKind::Next))
+                return;
+            m_attempt.SpeedButtonNextClick();
+            if (m_attempt.Tek == before)
+                break;
+        }
+    }
+    arriveIfPresented();
+}
+
+void TFormRegimTesta::TimeLeftClick()
+{
+    if (!m_started)
+        return;
+    const QString text = timeLeft(secondsLeft());
+    SpeedButton81->setAccessibleName(text);
+    Speech::say(this, text);
+}
+
+bool TFormRegimTesta::timeIsUp() const
+{
+    return m_attempt.ProshloMinut >= m_attempt.OtvedenoMinut;
+}
+
+qint64 TFormRegimTesta::secondsLeft() const
+{
+    if (timeIsUp())
+        return 0;
+    return std::max<qint64>(0, qint64(m_attempt.OtvedenoMinut) * 60 - m_attempt.clockSeconds());
+}
+
+void TFormRegimTesta::tellTimeUp()
+{
+    Speech::say(this, timeUp());
+    m_attempt.WarnEndTest(); // the time message, and the clock stops
+}
+
+QWidget *TFormRegimTesta::questionArea() const
+{
+    if (ImageVopros->isVisibleTo(this))
+        return ImageVopros;
+    return MemoVopros;
+}
+
+void TFormRegimTesta::arriveIfPresented()
+{
+    if (m_presented && !m_ended)
+        arrive();
+    m_presented = false;
+}
+
+void TFormRegimTesta::arrive()
+{
+    if (!m_started)
+        return;
+    const int tek = m_attempt.Tek;
+    const int on = m_attempt.selectedVariant();
+    const QString checkedText = on >= 1 && on <= 4 ? MemoVariant[on - 1]->toPlainText() : QString();
+    QWidget *area = questionArea();
+    if (area == ImageVopros) {
+        Speech::name(area, questionName(tek, m_attempt.test().Kol) + QStringLiteral(". ")
+                               + m_pictureWords);
+        Speech::describe(area, checkedVariant(on, checkedText));
+    } else {
+        Speech::name(area, questionName(tek, m_attempt.test().Kol));
+        Speech::describe(area, questionDescription(m_questionWords, on, checkedText));
+    }
+    if (focusWidget() != area)
+        area->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormRegimTesta::SpeedButtonEndTestClick()
@@ -464,10 +645,14 @@ void TFormRegimTesta::ImageVoprosClick()
     if (!m_started || m_ended || m_picturePath.isEmpty() || m_attempt.WarnEndTest())
         return;
     FormPicture = EnlargedPicture::openOver(this, m_picturePath, ImageVopros->pixmap().toImage());
+    if (FormPicture)
+        FormPicture->describe(m_pictureWords);
 }
 
 void TFormRegimTesta::TimerTestTimer()
 {
+    const bool upBefore = timeIsUp();
+    const qint64 leftBefore = secondsLeft();
     m_attempt.TimerTestTimer();
     // Every 15 seconds the keeper is asked whether anything happened: the
     // attempt continued at another computer, a checkpoint that failed.
@@ -475,8 +660,17 @@ void TFormRegimTesta::TimerTestTimer()
         && !heed(m_link->ask(exam::Status{})))
         return;
     // The student goes back to the test when the time is up.
-    if (FormPicture && m_attempt.ProshloMinut >= m_attempt.OtvedenoMinut)
+    if (FormPicture && timeIsUp())
         FormPicture->close();
+    if (!m_started || m_ended)
+        return;
+    // The student hears the end of the time when it comes, not at the next move.
+    if (!upBefore && timeIsUp()) {
+        tellTimeUp();
+        return;
+    }
+    if (const auto warning = warningBetween(leftBefore, secondsLeft()))
+        Speech::say(this, *warning);
 }
 
 void TFormRegimTesta::reject()
@@ -505,7 +699,10 @@ void TFormRegimTesta::EditTekNomerVoprosKeyPress(QChar &key)
 
 bool TFormRegimTesta::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    // The clock face says the time left as the focus comes to it.
+    if (watched == SpeedButton81 && event->type() == QEvent::FocusIn && m_started)
+        SpeedButton81->setAccessibleName(timeLeft(secondsLeft()));
+    if (event->type() == QEvent::KeyPress && watched != SpeedButton81) {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
         if (!keyEvent->text().isEmpty() && !movesFocus(keyEvent)) {
             QChar key = keyEvent->text().at(0);
@@ -525,6 +722,7 @@ void TFormRegimTesta::showQuestionText(const QString &text)
     ImageVopros->hide();
     MemoVopros->show();
     MemoVopros->setPlainText(text);
+    m_questionWords = text;
 }
 
 QString TFormRegimTesta::showPicture(const QString &path)
@@ -532,6 +730,9 @@ QString TFormRegimTesta::showPicture(const QString &path)
     MemoVopros->hide();
     ImageVopros->show();
     m_picturePath.clear();
+    const QString description = PictureDescription::read(path);
+    m_pictureWords = pictureWords(description.isEmpty() ? PictureDescription::missing() : description);
+    m_questionWords = m_pictureWords;
     QString why;
     const QImage image = m_pictures.picture(path, &why);
     if (image.isNull())
@@ -544,6 +745,7 @@ QString TFormRegimTesta::showPicture(const QString &path)
 void TFormRegimTesta::showVariant(int k, const QString &text)
 {
     MemoVariant[k - 1]->setPlainText(text);
+    RadioButtonVar[k - 1]->setAccessibleName(variantName(k, text));
 }
 
 void TFormRegimTesta::selectVariant(int k)
@@ -558,13 +760,16 @@ bool TFormRegimTesta::isVariantOn(int k) const
 
 void TFormRegimTesta::highlightNumberButton(int n)
 {
-    for (int i = 1; i <= 80; ++i)
+    for (int i = 1; i <= 80; ++i) {
         setNumberButtonLook(SpeedButton[i - 1], i == n);
+        SpeedButton[i - 1]->setAccessibleName(numberButtonName(i, n));
+    }
 }
 
 void TFormRegimTesta::showCount(const QString &text)
 {
     EditTekNomerVopros->setText(text);
+    m_presented = true; // the last step of presenting a position
 }
 
 void TFormRegimTesta::showTime(const QString &text)

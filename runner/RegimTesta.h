@@ -94,6 +94,10 @@ public slots:
     void SpeedButtonHelpClick();
     void ImageVoprosClick();
     void TimerTestTimer();
+    // Keys beside the buttons: to the first question without an answer, and
+    // the time left said aloud.
+    void FirstUnansweredClick();
+    void TimeLeftClick();
     void reject() override;
 
 public:
@@ -120,6 +124,17 @@ protected:
 
 private:
     void buildControls();
+    void bindKeys();
+    void setTabOrderAndNames();
+    // A position has been presented: the question area says which, what it
+    // asks and which variant is on, and takes the focus.
+    void arrive();
+    void arriveIfPresented();
+    QWidget *questionArea() const;
+    bool timeIsUp() const;
+    qint64 secondsLeft() const;
+    // The time ran out at this tick: said, and the time message shown at once.
+    void tellTimeUp();
     void closeAfterFailedStart();
     // Asks the keeper to make the move; false when the window must not.
     bool keeperMoves(exam::MoveKind kind, int position = 0);
@@ -140,4 +155,7 @@ private:
     bool m_ended = false;
     PictureCache m_pictures;
     QString m_picturePath; // the picture on show, for enlarging it
+    QString m_pictureWords; // its description, or that it has none
+    QString m_questionWords; // what the question area says after its name
+    bool m_presented = false; // a position was presented since the flag was cleared
 };

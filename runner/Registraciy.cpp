@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 #include "FileDialog.h"
 #include "HelpWindow.h"
+#include "KeyButton.h"
 #include "Look.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
@@ -67,6 +68,19 @@ TFormVxod::TFormVxod(QWidget *parent) : QWidget(parent)
 
     ButtonNext = button(this, "ButtonNext", QStringLiteral("Дальше"), 120);
     ButtonExit = button(this, "ButtonExit", QStringLiteral("Выход"), 304);
+
+    // Each box is named by its label; screen readers read the label with it.
+    Label1->setBuddy(EditFam);
+    Label2->setBuddy(EditName);
+    Label3->setBuddy(EditOtch);
+    EditFam->setAccessibleName(Label1->text());
+    EditName->setAccessibleName(Label2->text());
+    EditOtch->setAccessibleName(Label3->text());
+    ButtonNext->setAccessibleDescription(QStringLiteral("Проверить данные и выбрать файл теста"));
+    ButtonExit->setAccessibleDescription(QStringLiteral("Закрыть программу"));
+    // Neither is the window's default button; Return presses the one that has the focus.
+    KeyButton::pressOnReturn(ButtonNext);
+    KeyButton::pressOnReturn(ButtonExit);
 
     setTabOrder(EditFam, EditName);
     setTabOrder(EditName, EditOtch);

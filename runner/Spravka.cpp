@@ -1,6 +1,9 @@
 #include "Spravka.h"
 
+#include "KeyButton.h"
 #include "Look.h"
+#include "MessageBox.h"
+#include "RegimTestaAccess.h"
 
 #include <QPushButton>
 #include <QTextEdit>
@@ -56,6 +59,33 @@ TFormSpravka::TFormSpravka(QWidget *owner) : QDialog(owner)
     Button1->setGeometry(144, 160, 75, 25);
     Button1->setFont(Look::font(8, true));
     connect(Button1, &QPushButton::clicked, this, &TFormSpravka::Button1Click);
+
+    ButtonKeys = new QPushButton(QStringLiteral("Клавиши"), this);
+    ButtonKeys->setObjectName(QStringLiteral("ButtonKeys"));
+    ButtonKeys->setGeometry(240, 160, 97, 25);
+    ButtonKeys->setFont(Look::font(8, true));
+    ButtonKeys->setAccessibleDescription(QStringLiteral("Как пройти тест без мыши"));
+    for (QPushButton *button : {Button1, ButtonKeys})
+        KeyButton::pressOnReturn(button);
+    Memo1->setAccessibleName(QStringLiteral("О программе"));
+    setTabOrder(Memo1, Button1);
+    setTabOrder(Button1, ButtonKeys);
+    connect(ButtonKeys, &QPushButton::clicked, this, &TFormSpravka::ButtonKeysClick);
+}
+
+QString TFormSpravka::keysCaption()
+{
+    return QStringLiteral("Клавиши");
+}
+
+QString TFormSpravka::keysIntro()
+{
+    return QStringLiteral("В окне тестирования всё делается и без мыши:");
+}
+
+void TFormSpravka::ButtonKeysClick()
+{
+    MessageBox::list(this, keysCaption(), keysIntro(), RegimTestaAccess::keyLines());
 }
 
 void TFormSpravka::Button1Click()

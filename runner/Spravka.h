@@ -13,10 +13,16 @@ public:
 
     QTextEdit *Memo1;
     QPushButton *Button1;
+    QPushButton *ButtonKeys; // the testing window's keys, beside the five lines
+
+    // The box ButtonKeys shows: its caption, its first line and one line a key.
+    static QString keysCaption();
+    static QString keysIntro();
 
     // The five lines of the about window, label and value.
     static QStringList lines();
 
 public slots:
     void Button1Click();
+    void ButtonKeysClick();
 };

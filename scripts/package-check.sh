@@ -163,14 +163,20 @@ refused() {
         fail "$user was allowed: $*"
     fi
 }
-# take USER TEST [--continue] SURNAME NAME PATRONYMIC: the test taken through the runner's
-# windows; sets results and report to the files written, and checks the
+# take USER TEST [--continue] [--shown FILE] SURNAME NAME PATRONYMIC: the test taken through
+# the runner's windows; sets results and report to the files written, and checks the
 # record against the test's key and that the report names the account.
 take() {
     local user=$1 test=$2
     shift 2
     local options=()
-    [ "$1" = --continue ] && { options=(--continue); shift; }
+    while :; do
+        case "$1" in
+            --continue) options+=(--continue); shift ;;
+            --shown) options+=(--shown "$2"); shift 2 ;;
+            *) break ;;
+        esac
+    done
     local files
     mapfile -t files < <(as "$user" "$work/lab_take_demo" --test "$test" "${options[@]}" "$PROGRAM_DIR" "$@")
     [ ${#files[@]} -eq 2 ] || fail "$user's attempt at $test was not written: ${files[*]}"
@@ -193,6 +199,42 @@ b_result=$results
 [ "$b_result" != "$a_result" ] || fail "the second attempt took the first's file"
 sums=$(sha256sum "$a_result" "$a_report")
 
+step "the test's rules: what the report shows, and the attempts an account may begin"
+# rules TEXT: the teacher writes Demo.rules beside the demo test.
+rules() {
+    printf '%s\n' "$1" | as "$TEACHER" tee "$DATA/Tests/Demo.rules" >/dev/null ||
+        fail "the teacher cannot write the rules"
+}
+shown="$work/home-$STUDENT_B/shown.txt"
+for outcome in статусы процент ничего; do
+    rules "итог = $outcome"
+    take "$STUDENT_B" Demo.tst --shown "$shown" Сидоров Сидор Сидорович
+    case $outcome in
+        статусы) grep -q ',  Статус = ' "$shown" ;;
+        процент) ! grep -q 'Статус' "$shown" && grep -q '^Номер вопроса = [0-9]*,  Ответ = [1-4]$' "$shown" &&
+                  grep -q '^Процент правильных ответов = [0-9]*,[0-9][0-9] %$' "$shown" ;;
+        ничего) grep -qx 'Ваши ответы записаны.' "$shown" && ! grep -q '%' "$shown" ;;
+    esac || fail "the report under «итог = $outcome» showed: $(cat "$shown")"
+done
+refused "$STUDENT_B" cat "$DATA/Tests/Demo.rules"
+rules "$(printf 'попыток = 1\nитог = процент')"
+take "$STUDENT_B" Demo.tst Экзаменов Эрик Эрикович
+before=$(ls -A "$DATA/Rezult" | wc -l)
+if out=$(as "$STUDENT_B" "$work/lab_take_demo" "$PROGRAM_DIR" Выдуманный Вымысел Вымыслович); then
+    fail "a second attempt at the exam was taken under made-up names"
+fi
+echo "$out" | grep -q 'начинать больше нельзя' || fail "the second attempt was not refused as it should be: $out"
+[ "$(ls -A "$DATA/Rezult" | wc -l)" = "$before" ] || fail "the refused attempt left a file in Rezult"
+as "$TEACHER" rm "$DATA/Tests/Demo.rules"
+
+step "the keeper refuses tight resource limits"
+before=$(ls -A "$DATA/Rezult" | wc -l)
+if out=$(as "$STUDENT_A" prlimit --fsize=2048:2048 "$work/lab_take_demo" "$PROGRAM_DIR" Лимитов Лев Львович); then
+    fail "an attempt was taken under a file-size limit of 2 KiB"
+fi
+echo "$out" | grep -q 'размер записываемого файла' || fail "the limit was not told: $out"
+[ "$(ls -A "$DATA/Rezult" | wc -l)" = "$before" ] || fail "the attempt under the limit left a file in Rezult"
+
 step "a student leaves an attempt unfinished"
 as "$STUDENT_A" "$work/lab_take_demo" --leave-after 3 "$PROGRAM_DIR" Петров Пётр Петрович >/dev/null ||
     fail "the unfinished attempt did not start"
@@ -206,6 +248,19 @@ mapfile -t checkpoints < <(find "$DATA/Rezult" -maxdepth 1 -name 'петров_*
 checkpoint=${checkpoints[0]}
 [ "$(stat -c %U "$checkpoint")" = "$STUDENT_A" ] || fail "the checkpoint is not the student's"
 check_rights
+
+step "another account with the same names takes an attempt of its own"
+kept=$(sha256sum "$checkpoint")
+take "$STUDENT_B" Demo.tst Петров Пётр Петрович
+echo "$kept" | sha256sum --check --quiet || fail "the other account's attempt touched the classmate's checkpoint"
+
+step "the exam group with a member stops the configuration"
+gpasswd -a "$STUDENT_B" "$EXAM" >/dev/null
+if /var/lib/dpkg/info/"$NAME".postinst configure 2>"$work/postinst.txt"; then
+    fail "postinst accepted a member of $EXAM"
+fi
+grep -q "must have no members" "$work/postinst.txt" || fail "postinst did not say why: $(cat "$work/postinst.txt")"
+gpasswd -d "$STUDENT_B" "$EXAM" >/dev/null
 
 step "students can neither read a test nor reach Rezult and Otchety"
 for student in "$STUDENT_A" "$STUDENT_B"; do

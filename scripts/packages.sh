@@ -5,7 +5,8 @@
 LAB_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
               qt6-charts-dev libxlsxwriter-dev unzip librsvg2-bin
               libjpeg62-turbo libjpeg62-turbo-dev fonts-dejavu-core fonts-liberation2 acl
-              libxcb1-dev xvfb libjpeg-turbo-progs)
+              libxcb1-dev xvfb libjpeg-turbo-progs
+              at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus openbox xdotool)
 
 lab_install_packages() {
     local missing=()

@@ -6,15 +6,16 @@
 // answered through the programs' seams, so it needs no display
 // (QT_QPA_PLATFORM=offscreen).
 //
-//   lab_take_demo [--test NAME] [--leave-after N] [--continue] <program folder>
-//                 <surname> <name> <patronymic>
+//   lab_take_demo [--test NAME] [--leave-after N] [--continue] [--shown FILE]
+//                 <program folder> <surname> <name> <patronymic>
 //
 // --test names the test file in Tests/ (Demo.tst by default). Prints the
 // results file's and the text report's paths and exits 0, or prints every box
 // shown and exits 1. With --leave-after it answers N positions and ends its
 // own process with the attempt running, as a window killed mid-test does;
 // with --continue it answers Yes when asked to continue such an attempt and
-// answers from the position it stood at.
+// answers from the position it stood at. With --shown it writes into FILE
+// what the report window showed: its list's lines, then the line under it.
 
 #include "DriverChoice.h"
 #include "FileDialog.h"
@@ -25,6 +26,9 @@
 #include "Ticker.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +47,7 @@ int main(int argc, char **argv)
     QString testName = QStringLiteral("Demo.tst");
     int leaveAfter = 0;
     bool continuing = false;
+    QString shownFile;
     while (args.size() > 4 && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
         if (option == QLatin1String("--continue")) {
@@ -54,12 +59,14 @@ int main(int argc, char **argv)
             testName = value;
         else if (option == QLatin1String("--leave-after") && value.toInt() > 0)
             leaveAfter = value.toInt();
+        else if (option == QLatin1String("--shown"))
+            shownFile = value;
         else
             args.clear();
     }
     if (args.size() != 4) {
-        out << "usage: lab_take_demo [--test NAME] [--leave-after N] [--continue] <program folder> "
-               "<surname> <name> <patronymic>\n";
+        out << "usage: lab_take_demo [--test NAME] [--leave-after N] [--continue] [--shown FILE] "
+               "<program folder> <surname> <name> <patronymic>\n";
         return 2;
     }
     setProgramDirForTests(args.at(0));
@@ -101,6 +108,17 @@ int main(int argc, char **argv)
             if (TFormOtchet *report = testing->FormOtchet) {
                 resultsPath = report->resultsPath();
                 reportPath = report->textReportPath();
+                if (!shownFile.isEmpty()) {
+                    QFile file(shownFile);
+                    if (file.open(QIODevice::WriteOnly)) {
+                        QTextStream shown(&file);
+                        for (int i = 0; i < report->ListBoxResult->count(); ++i)
+                            shown << report->ListBoxResult->item(i)->text() << '\n';
+                        shown << report->Label1->text()
+                              << (report->LabelProcent->isVisible() ? report->LabelProcent->text() : QString())
+                              << '\n';
+                    }
+                }
                 report->ButtonExit->click();
             }
         });

@@ -108,7 +108,9 @@ mount_for_computer() {
 rights_round() {
     echo "rights: a lab on the share mounted for the whole computer"
     rights_cleanup
-    RIGHTS_DIR=$(mktemp -d /tmp/lab-rights.XXXXXX)
+    # Outside /tmp: set-group-ID, the attempt's program works only in a folder
+    # whose every parent only root may change.
+    RIGHTS_DIR=$(mktemp -d /run/lab-rights.XXXXXX)
     chmod 755 "$RIGHTS_DIR"
     local R=$RIGHTS_DIR
     groupadd --system "$RIGHTS_EXAM"
@@ -227,7 +229,8 @@ rights_round() {
         student fusermount3 -u "$own"
         exit $status
     ' sh "$T" "$st" "$RIGHTS_EXAM" "$SSH_PORT" "$own" "$R/home-$st" "$RIGHTS_BUILD/dist/lab_take_demo" \
-        "$own_pc" >"$log" 2>&1 && grep -q "не удаётся открыть: у программы тестирования нет прав" "$log"; then
+        "$own_pc" >"$log" 2>&1 &&
+        grep -qE "не удаётся открыть: у программы тестирования нет прав|запущена не из папки, в которую её установили" "$log"; then
         echo "  a student's own mount: the student reads the test, the exam group cannot reach it;"
         echo "  the runner says: $(sed -n 's/^  //p' "$log" | paste -sd' ')"
     else

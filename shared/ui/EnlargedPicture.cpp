@@ -60,6 +60,9 @@ EnlargedPicture::EnlargedPicture(QWidget *owner, const QString &path, const QSiz
     ImagePicture = new PictureView(this);
     ImagePicture->setObjectName(QStringLiteral("ImagePicture"));
     ImagePicture->setPreview(preview);
+    // The picture has the focus, so that a screen reader says what it shows.
+    ImagePicture->setFocusPolicy(Qt::StrongFocus);
+    ImagePicture->setFocus();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ImagePicture);
@@ -85,6 +88,12 @@ EnlargedPicture::~EnlargedPicture()
     // blocks went back as they were freed (returnBigBlocksWhenFreed).
     malloc_trim(0);
 #endif
+}
+
+void EnlargedPicture::describe(const QString &words)
+{
+    ImagePicture->setAccessibleName(words);
+    setAccessibleDescription(words);
 }
 
 void EnlargedPicture::finishDecoding()

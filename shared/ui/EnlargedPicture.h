@@ -26,6 +26,10 @@ public:
     static EnlargedPicture *openOver(QWidget *owner, const QString &path, const QImage &preview = QImage());
     ~EnlargedPicture() override;
 
+    // What the picture shows, in words, for a screen reader: the picture's
+    // name and the window's description.
+    void describe(const QString &words);
+
     // True once the sharp picture is on show.
     bool isDecoded() const { return m_decoded; }
     // Waits for the decoding and puts the sharp picture on show (tests and

@@ -279,10 +279,10 @@ void TestPictureWindow::timeUpClosesIt()
     QVERIFY(w->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // The rest as with no picture open: the clock runs until the next move is
-    // refused, with the time message.
-    QVERIFY(w->TimerTest->isActive());
-    QCOMPARE(MessageBox::takeShownTexts(), QStringList());
+    // The rest as with no picture open: the student is told at once, the
+    // clock stops, and every later move is refused with the same message.
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList{QStringLiteral("Извините, но время тестирования истекло !")});
+    QVERIFY(!w->TimerTest->isActive());
     QTest::mouseClick(w->ImageVopros, Qt::LeftButton);
     QVERIFY(!w->FormPicture);
     QCOMPARE(MessageBox::takeShownTexts(), QStringList{QStringLiteral("Извините, но время тестирования истекло !")});
