@@ -7,10 +7,12 @@
 #include "ProgramDir.h"
 #include "QuestionFileChoice.h"
 #include "RecordFile.h"
+#include "TextFile.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -436,6 +438,8 @@ bool EditorModel::N1Click()
         path += QStringLiteral(".tst");
     if (!mayReplaceQuestionFile(path))
         return false;
+    if (!saveRulesBeside(path))
+        return false;
     try {
         writeTest(path, Test);
     } catch (const FileError &e) {
@@ -468,6 +472,7 @@ void EditorModel::N4Click()
         return;
     }
     m_unencodable.clear();
+    const QString rulesFault = m_rules.load(path);
 
     m_view.setNameText(Test.NameTest.text());
     // A count of 0 or above 80 is brought into the range the moves assume.
@@ -481,6 +486,46 @@ void EditorModel::N4Click()
     refreshNumberRowByHandler();
     RadioButton1Click();
     takeSnapshot();
+    if (!rulesFault.isEmpty())
+        MessageBox::message(parent, rulesFault);
+}
+
+// ---------------------------------------------------------------------------
+// The test's rules
+
+void EditorModel::chooseRules(const TestRules &rules)
+{
+    m_rules.choose(rules);
+}
+
+bool EditorModel::saveRulesBeside(const QString &path)
+{
+    QWidget *parent = m_view.dialogParent();
+    const QString rulesName = QFileInfo(TestRules::pathFor(path)).fileName();
+    if (!m_rules.fault().isEmpty()) {
+        // Saved as it is, the test would keep a file the testing program
+        // refuses, or lose the teacher's rules under its new name.
+        MessageBox::message(parent, m_rules.fault()
+                                        + QStringLiteral("\nТест не сохранён. Выберите правила в "
+                                                         "меню «Правила теста…» и сохраните тест "
+                                                         "снова."));
+        return false;
+    }
+    // The rules go first: the small file in the same folder fails where the
+    // test would, before anything has changed.
+    try {
+        m_rules.writeBeside(path);
+    } catch (const FileError &e) {
+        // A file-size limit refuses the write as a full disk would.
+        const QString cause = e.systemError() == EFBIG
+                                  ? QStringLiteral("превышен допустимый размер файла")
+                                  : TextFile::causeText(e);
+        MessageBox::error(parent, QStringLiteral("Файл правил «%1» не записан: %2. Тест не "
+                                                 "сохранён.")
+                                      .arg(rulesName, cause));
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -521,7 +566,7 @@ bool EditorModel::askToSaveChanges()
 EditorModel::Snapshot EditorModel::snapshot() const
 {
     return {QByteArray(reinterpret_cast<const char *>(&Test), sizeof Test), writtenCount(),
-            m_view.nameText(), m_view.kolText(), m_view.kolMinText()};
+            m_view.nameText(), m_view.kolText(), m_view.kolMinText(), m_rules.rules()};
 }
 
 void EditorModel::takeSnapshot()

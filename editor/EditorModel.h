@@ -2,6 +2,7 @@
 
 #include "FileIdentity.h"
 #include "Records.h"
+#include "TestRulesFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -61,8 +62,14 @@ public:
     // The window is about to close; canClose false keeps it open.
     void FormCloseQuery(bool &canClose);
 
+    // The test's rules («Правила теста…»): what the dialog starts from and
+    // shows, and the teacher's choice in it. They go beside the test file at
+    // each save.
+    const TestRulesFile &testRules() const { return m_rules; }
+    void chooseRules(const TestRules &rules);
+
     // True when the test differs from what it was at start, after the last
-    // load or after the last save.
+    // load or after the last save; its rules count.
     bool isChanged() const;
 
     // The count of questions a save writes: Vsego, less one when question
@@ -79,6 +86,7 @@ private:
         QString name;
         QString kol;
         QString kolMin;
+        std::optional<TestRules> rules;
 
         bool operator==(const Snapshot &) const = default;
     };
@@ -104,9 +112,13 @@ private:
     bool mayReplaceQuestionFile(const QString &path);
     Snapshot snapshot() const;
     void takeSnapshot();
+    // Writes the rules beside the test about to be saved at path; false,
+    // with the teacher told, when the save must stop.
+    bool saveRulesBeside(const QString &path);
 
     EditorView &m_view;
     Snapshot m_saved;
+    TestRulesFile m_rules;
     // Texts typed with characters that Windows-1251 lacks, as typed, by
     // question and box: the record holds "?" for them, the box keeps showing
     // them, and a save is refused until they are changed.

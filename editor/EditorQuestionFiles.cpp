@@ -6,6 +6,7 @@
 #include "Cp1251.h"
 #include "EditorView.h"
 #include "MessageBox.h"
+#include "QuestionFileChoice.h"
 #include "QuestionFiles.h"
 #include "RecordFile.h"
 #include "RecordFit.h"
@@ -77,6 +78,7 @@ void EditorModel::importQuestions(const QString &path, QuestionFormat format)
     const int count = int(set.questions.size());
     Test = zeroRecord<TTest>();
     m_unencodable.clear();
+    m_rules.clear(); // a new test: the rules of the one shown before do not go with it
     putIntoTest(Test, set.questions);
     Test.Kol = static_cast<std::uint8_t>(count);
 
@@ -112,6 +114,17 @@ void EditorModel::exportQuestions(QString path, QuestionFormat format)
     if (!QFileInfo(path).fileName().contains(QLatin1Char('.')))
         path += format == QuestionFormat::Gift ? QStringLiteral(".gift") : QStringLiteral(".txt");
     const QString fileName = QFileInfo(path).fileName();
+    // The testing program offers students every file in Tests, and a student
+    // who opens a question file there reads its right answers.
+    if (liesInTests(path)) {
+        MessageBox::message(parent,
+                            QStringLiteral("Файл вопросов «%1» не записан: в папке Tests должны "
+                                           "лежать только тесты, а файл вопросов там увидели бы "
+                                           "ученики вместе с верными ответами. Сохраните его в "
+                                           "другую папку, например в домашнюю.")
+                                .arg(fileName));
+        return;
+    }
 
     QuestionSet set = questionsOfTest(Test, Test.VsegoVopros);
     set.name = m_view.nameText(); // whole, as the dialog proposes it

@@ -3,6 +3,7 @@
 #include "FocusKeys.h"
 #include "HelpWindow.h"
 #include "Look.h"
+#include "TestRulesDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -197,6 +198,9 @@ void TFormMainVopros::createMenus()
     N4->setObjectName(QStringLiteral("N4"));
     N1 = MainMenu1->addAction(QStringLiteral("Сохранить"));
     N1->setObjectName(QStringLiteral("N1"));
+    // Beside the test's file commands: the rules go into a file beside the test.
+    N6 = MainMenu1->addAction(QStringLiteral("&Правила теста…"));
+    N6->setObjectName(QStringLiteral("N6"));
     N5 = MainMenu1->addAction(QStringLiteral("Выход"));
     N5->setObjectName(QStringLiteral("N5"));
     MainMenu1->addAction(HelpWindow::action(this, Guide::Teacher, QStringLiteral("Редактор тестов")));
@@ -238,7 +242,18 @@ void TFormMainVopros::bindEvents()
     connect(N4, &QAction::triggered, this, [this] { m_model.N4Click(); });
     connect(N1, &QAction::triggered, this, [this] { m_model.N1Click(); });
     connect(N5, &QAction::triggered, this, [this] { m_model.N5Click(); });
+    connect(N6, &QAction::triggered, this, &TFormMainVopros::N6Click);
     connect(N3, &QAction::triggered, this, [this] { m_model.N3Click(); });
+}
+
+void TFormMainVopros::N6Click()
+{
+    const TestRulesFile &rules = m_model.testRules();
+    auto *dialog = new TestRulesDialog(rules.shown(), rules.fault(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { m_model.chooseRules(dialog->rules()); });
+    dialog->open();
 }
 
 void TFormMainVopros::FormShow()

@@ -62,6 +62,9 @@ private:
     void createMenus();
     void bindEvents();
     void FormShow();
+    // «Правила теста…»: the dialog opens over the window; ОК hands its rules
+    // to the model.
+    void N6Click();
     QPlainTextEdit *memo(int box) const;
     QRadioButton *radio(int k) const;
 
@@ -91,6 +94,7 @@ private:
     QAction *N4 = nullptr;
     QAction *N1 = nullptr;
     QAction *N5 = nullptr;
+    QAction *N6 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *N3 = nullptr;
 

@@ -80,6 +80,14 @@ void configure(QFileDialog &dialog, const Request &request)
         dialog.selectNameFilter(entries.constFirst());
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, filters = request.filters](const QString &selected) {
+                         for (const Filter &f : filters) {
+                             if ((selected == entryText(f) || selected == f.label)
+                                 && !f.folder.isEmpty())
+                                 dialog.setDirectory(f.folder);
+                         }
+                     });
     if (request.kind == Kind::Save && !request.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(request.defaultSuffix);
         // A typed name gets the extension of the entry chosen, not always the first's.

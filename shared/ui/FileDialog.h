@@ -17,6 +17,9 @@ enum class Kind { Open, Save, Folder };
 struct Filter {
     QString label;
     QString patterns;
+    // The folder the dialog moves to when the user chooses this entry, so
+    // that files of a kind are offered where they belong; empty: it stays.
+    QString folder = {};
 
     bool operator==(const Filter &) const = default;
 };

@@ -118,6 +118,7 @@ struct Editor {
     {
         QDir(dir.path()).mkpath(QStringLiteral("Tests"));
         QDir(dir.path()).mkpath(QStringLiteral("Picture"));
+        QDir(dir.path()).mkpath(QStringLiteral("Вопросы"));
         setProgramDirForTests(dir.path());
         MessageBox::setTestMode(true);
         FileDialog::setTestMode(true);
@@ -127,6 +128,8 @@ struct Editor {
     ~Editor() { setProgramDirForTests(QString()); }
 
     QString testPath(const QString &name) const { return dir.path() + "/Tests/" + name; }
+    // A folder of question files, outside Tests.
+    QString questionPath(const QString &name) const { return dir.path() + "/Вопросы/" + name; }
 
     // A question that passes the check: text and variant 1.
     void fill(const QString &text = QStringLiteral("Вопрос"))

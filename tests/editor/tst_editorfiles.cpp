@@ -144,9 +144,9 @@ void TestEditorFiles::saveAtStart()
     QCOMPARE(requests.first().folder, e.dir.path() + "/Tests/");
     QCOMPARE(requests.first().fileName, e.dir.path() + "/Tests/Физика.tst");
     QCOMPARE(requests.first().filters,
-             (QList<FileDialog::Filter>{{"Файлы теста", "*.tst"},
-                                        {"Вопросы в формате GIFT", "*.gift *.txt"},
-                                        {"Вопросы в формате Aiken", "*.txt"}}));
+             (QList<FileDialog::Filter>{{"Файлы теста", "*.tst", e.dir.path() + "/Tests"},
+                                        {"Вопросы в формате GIFT", "*.gift *.txt", QDir::homePath()},
+                                        {"Вопросы в формате Aiken", "*.txt", QDir::homePath()}}));
 
     const QByteArray f = fileBytes(e.testPath("Физика.tst"));
     QCOMPARE(f.size(), 102756);
@@ -376,9 +376,9 @@ void TestEditorFiles::loadShowsQuestion1()
     QCOMPARE(requests.first().title, QStringLiteral("Загрузить файл теста"));
     QCOMPARE(requests.first().folder, e.dir.path() + "/Tests/");
     QCOMPARE(requests.first().filters,
-             (QList<FileDialog::Filter>{{"Файлы теста", "*.tst"},
-                                        {"Вопросы в формате GIFT", "*.gift *.txt"},
-                                        {"Вопросы в формате Aiken", "*.txt"}}));
+             (QList<FileDialog::Filter>{{"Файлы теста", "*.tst", e.dir.path() + "/Tests"},
+                                        {"Вопросы в формате GIFT", "*.gift *.txt", QDir::homePath()},
+                                        {"Вопросы в формате Aiken", "*.txt", QDir::homePath()}}));
     QVERIFY(requests.first().fileName.isEmpty());
 
     QVERIFY(MessageBox::takeShown().isEmpty());

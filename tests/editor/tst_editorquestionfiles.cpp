@@ -12,10 +12,15 @@ constexpr int Q = EditorView::VoprosBox;
 
 const QString SaveQuestion = QStringLiteral("Сохранить изменения в тесте?");
 
-const QList<FileDialog::Filter> ThreeEntries{
-    {QStringLiteral("Файлы теста"), QStringLiteral("*.tst")},
-    {QStringLiteral("Вопросы в формате GIFT"), QStringLiteral("*.gift *.txt")},
-    {QStringLiteral("Вопросы в формате Aiken"), QStringLiteral("*.txt")}};
+// Each entry moves the dialog to where its files belong: tests to Tests,
+// question files to the home folder, never into Tests.
+QList<FileDialog::Filter> threeEntries(const Editor &e)
+{
+    return {{QStringLiteral("Файлы теста"), QStringLiteral("*.tst"), e.dir.path() + "/Tests"},
+            {QStringLiteral("Вопросы в формате GIFT"), QStringLiteral("*.gift *.txt"),
+             QDir::homePath()},
+            {QStringLiteral("Вопросы в формате Aiken"), QStringLiteral("*.txt"), QDir::homePath()}};
+}
 
 const QByteArray ThreeQuestions = "// География\r\n"
                                   "$CATEGORY: $course$/top/География\r\n"
@@ -48,8 +53,8 @@ void setHeader(Editor &e, const QString &kolMin, const QString &name, const QStr
 // Loads a question file through the open dialog with the entry given.
 void import(Editor &e, const QString &name, const QByteArray &bytes, int filter)
 {
-    writeBytes(e.testPath(name), bytes);
-    FileDialog::setNextFileName(e.testPath(name), filter);
+    writeBytes(e.questionPath(name), bytes);
+    FileDialog::setNextFileName(e.questionPath(name), filter);
     e.model.N4Click();
 }
 
@@ -80,6 +85,9 @@ private slots:
     void replacingAFileThatLostQuestionsAsks();
     void aFileNothingWasTakenFromIsAskedAbout();
     void nothingGiftHoldsWritesNoFile();
+    void questionFilesAreOfferedOutsideTests();
+    void exportIntoTestsIsRefused_data();
+    void exportIntoTestsIsRefused();
 };
 
 void TestEditorQuestionFiles::dialogsOfferTheThreeEntries()
@@ -92,9 +100,9 @@ void TestEditorQuestionFiles::dialogsOfferTheThreeEntries()
     const QList<FileDialog::Request> requests = FileDialog::takeRequests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).kind, FileDialog::Kind::Open);
-    QCOMPARE(requests.at(0).filters, ThreeEntries);
+    QCOMPARE(requests.at(0).filters, threeEntries(e));
     QCOMPARE(requests.at(1).kind, FileDialog::Kind::Save);
-    QCOMPARE(requests.at(1).filters, ThreeEntries);
+    QCOMPARE(requests.at(1).filters, threeEntries(e));
     QCOMPARE(requests.at(1).fileName, e.dir.path() + "/Tests/Тест.tst");
     QVERIFY(MessageBox::takeShown().isEmpty());
 }
@@ -164,10 +172,10 @@ void TestEditorQuestionFiles::saveFormatFollowsEntryAndExtension()
     e.fill();
     e.view.type(2, QStringLiteral("неверный"));
     setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
-    FileDialog::setNextFileName(e.testPath(typed), filter);
+    FileDialog::setNextFileName(e.questionPath(typed), filter);
     QCOMPARE(e.model.N1Click(), start.isEmpty());
-    QCOMPARE(QDir(e.dir.path() + "/Tests").entryList(QDir::Files), QStringList{written});
-    const QByteArray bytes = fileBytes(e.testPath(written));
+    QCOMPARE(QDir(e.dir.path() + "/Вопросы").entryList(QDir::Files), QStringList{written});
+    const QByteArray bytes = fileBytes(e.questionPath(written));
     if (start.isEmpty()) {
         QCOMPARE(bytes, bytesOf(e.model.Test));
         QCOMPARE(MessageBox::takeShownTexts(), QStringList{"Данные сохранены !"});
@@ -335,7 +343,7 @@ void TestEditorQuestionFiles::importOfAnUnreadableFile()
     Editor e;
     e.load(busyTest(5, 4, 30));
     const QByteArray record = bytesOf(e.model.Test);
-    FileDialog::setNextFileName(e.testPath("нет.gift"), 1);
+    FileDialog::setNextFileName(e.questionPath("нет.gift"), 1);
     e.model.N4Click();
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
@@ -421,7 +429,7 @@ void TestEditorQuestionFiles::exportLeavesTheEditorAsItWas()
     const QByteArray record = bytesOf(e.model.Test);
     const bool changedBefore = e.model.isChanged();
 
-    FileDialog::setNextFileName(e.testPath("out.gift"), 1);
+    FileDialog::setNextFileName(e.questionPath("out.gift"), 1);
     QVERIFY(!e.model.N1Click());
     QCOMPARE(bytesOf(e.model.Test), record);
     QCOMPARE(e.model.isChanged(), changedBefore);
@@ -430,7 +438,7 @@ void TestEditorQuestionFiles::exportLeavesTheEditorAsItWas()
     QCOMPARE(MessageBox::takeShownTexts(),
              QStringList{"В файл «out.gift» записано вопросов в формате GIFT: 3 из 3."});
 
-    const QByteArray gift = fileBytes(e.testPath("out.gift"));
+    const QByteArray gift = fileBytes(e.questionPath("out.gift"));
     QVERIFY(gift.startsWith(QStringLiteral("$CATEGORY: Новое имя\r\n\r\n::Вопрос 1::%1 {\r\n~в1\\nстрока\r\n=в2\\nстрока\r\n")
                                 .arg(changed ? "Новый текст" : "Вопрос 1")
                                 .toUtf8()));
@@ -445,7 +453,7 @@ void TestEditorQuestionFiles::exportChecksTheHeaderLikeASave()
     import(e, QStringLiteral("g.gift"), ThreeQuestions, 1);
     MessageBox::takeShown();
     FileDialog::takeRequests();
-    FileDialog::setNextFileName(e.testPath("out.txt"), 2);
+    FileDialog::setNextFileName(e.questionPath("out.txt"), 2);
     QVERIFY(!e.model.N1Click());
     QCOMPARE(MessageBox::takeShownTexts(), QStringList{"Введите кол-во минут на 1 вопрос !"});
     QVERIFY(FileDialog::takeRequests().isEmpty());
@@ -477,7 +485,7 @@ void TestEditorQuestionFiles::exportListsWhatChanged()
     e.load(t);
     setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
 
-    FileDialog::setNextFileName(e.testPath("out"), 2);
+    FileDialog::setNextFileName(e.questionPath("out"), 2);
     QVERIFY(!e.model.N1Click());
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
@@ -488,7 +496,7 @@ void TestEditorQuestionFiles::exportListsWhatChanged()
                           "Вопрос 2: вопрос с рисунком: записано имя файла «кот.jpg», сам рисунок "
                           "скопируйте вручную",
                           "Вопрос 3: вопрос пропущен: верный вариант не выбран или пуст"}));
-    QCOMPARE(fileBytes(e.testPath("out.txt")),
+    QCOMPARE(fileBytes(e.questionPath("out.txt")),
              QByteArray("Две строки\r\nA. a\r\nB. b\r\nANSWER: A\r\n\r\n"
                         "кот.jpg\r\nA. Кот\r\nB. Пёс\r\nANSWER: B\r\n\r\n"));
 }
@@ -516,10 +524,10 @@ void TestEditorQuestionFiles::yesToSaveAndAnExportKeepsTheWindowOpen()
     e.load(busyTest(3, 2, 25));
     e.view.type(Q, QStringLiteral("Изменён"));
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-    FileDialog::setNextFileName(e.testPath("out.gift"), 1);
+    FileDialog::setNextFileName(e.questionPath("out.gift"), 1);
     e.model.N5Click();
     QVERIFY(!e.view.closed);
-    QVERIFY(QFileInfo::exists(e.testPath("out.gift")));
+    QVERIFY(QFileInfo::exists(e.questionPath("out.gift")));
     QCOMPARE(shownTexts(MessageBox::takeShown()),
              (QStringList{SaveQuestion, "В файл «out.gift» записано вопросов в формате GIFT: 3 из 3."}));
     QVERIFY(e.model.isChanged());
@@ -555,7 +563,7 @@ void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
     // The file held four questions, the editor took three.
     Editor e;
     import(e, QStringLiteral("bank.txt"), ThreeQuestions, 1);
-    QVERIFY(QFile::link(e.testPath("bank.txt"), e.testPath("link.txt")));
+    QVERIFY(QFile::link(e.questionPath("bank.txt"), e.questionPath("link.txt")));
     MessageBox::takeShown();
     e.view.kolMin = QStringLiteral("5");
 
@@ -563,7 +571,7 @@ void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
         MessageBox::setNextKey(reply == "Enter" ? MessageBox::Key::Enter : MessageBox::Key::Escape);
     else
         MessageBox::setNextAnswer(yes ? MessageBox::Answer::Yes : MessageBox::Answer::No);
-    FileDialog::setNextFileName(e.testPath(saveAs), filter);
+    FileDialog::setNextFileName(e.questionPath(saveAs), filter);
     e.model.N1Click();
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QVERIFY(!shown.isEmpty());
@@ -579,10 +587,10 @@ void TestEditorQuestionFiles::replacingAFileThatLostQuestionsAsks()
     }
     const bool replaced = !asked || yes;
     QCOMPARE(shown.size(), (asked ? 1 : 0) + (replaced ? 1 : 0)); // the file written is told
-    QCOMPARE(fileBytes(e.testPath("bank.txt")) == ThreeQuestions, !yes);
+    QCOMPARE(fileBytes(e.questionPath("bank.txt")) == ThreeQuestions, !yes);
     if (yes) {
         // Let go once, the file is asked about no more.
-        FileDialog::setNextFileName(e.testPath(saveAs), filter);
+        FileDialog::setNextFileName(e.questionPath(saveAs), filter);
         e.model.N1Click();
         QCOMPARE(MessageBox::takeShown().first().kind, MessageBox::Kind::Message);
     }
@@ -600,20 +608,20 @@ void TestEditorQuestionFiles::aFileNothingWasTakenFromIsAskedAbout()
     e.view.type(2, QStringLiteral("неверный"));
     setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
 
-    FileDialog::setNextFileName(e.testPath("bank.gift"), 1);
+    FileDialog::setNextFileName(e.questionPath("bank.gift"), 1);
     QVERIFY(!e.model.N1Click());
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().kind, MessageBox::Kind::YesNo);
     QVERIFY2(shown.first().text.contains(QStringLiteral("пропущено: 2 вопроса.")), qPrintable(shown.first().text));
-    QCOMPARE(fileBytes(e.testPath("bank.gift")), bank);
+    QCOMPARE(fileBytes(e.questionPath("bank.gift")), bank);
 
     // Loaded again after it was mended, it has nothing to lose.
     MessageBox::setNextAnswer(MessageBox::Answer::No); // the typed test is not kept
     import(e, QStringLiteral("bank.gift"), "Q {=a ~b}\r\n", 1);
     MessageBox::takeShown();
     e.view.kolMin = QStringLiteral("5");
-    FileDialog::setNextFileName(e.testPath("bank.gift"), 1);
+    FileDialog::setNextFileName(e.questionPath("bank.gift"), 1);
     e.model.N1Click();
     QCOMPARE(MessageBox::takeShown().first().kind, MessageBox::Kind::Message);
 }
@@ -624,14 +632,82 @@ void TestEditorQuestionFiles::nothingGiftHoldsWritesNoFile()
     Editor e;
     e.fill();
     setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
-    FileDialog::setNextFileName(e.testPath("out.gift"), 1);
+    FileDialog::setNextFileName(e.questionPath("out.gift"), 1);
     QVERIFY(!e.model.N1Click());
     QCOMPARE(MessageBox::takeShownTexts(),
              QStringList{"В тесте нет ни одного вопроса, который можно записать в формате GIFT. "
                          "Файл «out.gift» не записан.\n"
                          "Вопрос 1: вопрос пропущен: у него один вариант ответа, а в формате GIFT "
                          "такой вопрос стал бы вопросом с кратким ответом"});
-    QVERIFY(!QFileInfo::exists(e.testPath("out.gift")));
+    QVERIFY(!QFileInfo::exists(e.questionPath("out.gift")));
+}
+
+void TestEditorQuestionFiles::questionFilesAreOfferedOutsideTests()
+{
+    // The program folder holds Tests; the home folder must be neither.
+    Editor e;
+    const QString tests = QFileInfo(e.dir.path() + "/Tests").canonicalFilePath();
+    e.fill();
+    setHeader(e, QStringLiteral("5"), QStringLiteral("Тест"), QStringLiteral("1"));
+    QVERIFY(!e.model.N1Click()); // cancelled
+    const QList<FileDialog::Request> requests = FileDialog::takeRequests();
+    QCOMPARE(requests.size(), 1);
+    for (int entry : {1, 2}) {
+        const QString folder = QFileInfo(requests.first().filters.at(entry).folder).canonicalFilePath();
+        QVERIFY2(!folder.isEmpty(), qPrintable(requests.first().filters.at(entry).folder));
+        QVERIFY2(folder != tests && !folder.startsWith(tests + '/'), qPrintable(folder));
+    }
+}
+
+void TestEditorQuestionFiles::exportIntoTestsIsRefused_data()
+{
+    QTest::addColumn<QString>("chosen"); // below the program folder
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("named"); // the file the message names
+
+    QTest::newRow("GIFT in Tests") << "Tests/out.gift" << 1 << "out.gift";
+    QTest::newRow("Aiken in Tests, no extension typed") << "Tests/out" << 2 << "out.txt";
+    QTest::newRow(".gift under the test entry") << "Tests/out.gift" << 0 << "out.gift";
+    QTest::newRow("a folder beneath Tests") << "Tests/9 класс/out.gift" << 1 << "out.gift";
+    QTest::newRow("a folder linked to Tests") << "Ссылка/out.gift" << 1 << "out.gift";
+    QTest::newRow("a file linked into Tests") << "Вопросы/link.gift" << 1 << "link.gift";
+}
+
+void TestEditorQuestionFiles::exportIntoTestsIsRefused()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, filter);
+    QFETCH(QString, named);
+
+    Editor e;
+    QVERIFY(QDir(e.dir.path()).mkpath(QStringLiteral("Tests/9 класс")));
+    QVERIFY(QFile::link(e.dir.path() + "/Tests", e.dir.path() + "/Ссылка"));
+    QVERIFY(QFile::link(e.testPath("linked.gift"), e.questionPath("link.gift")));
+    e.load(busyTest(3, 2, 25));
+    MessageBox::takeShown();
+    const QByteArray record = bytesOf(e.model.Test);
+    const bool changed = e.model.isChanged();
+
+    FileDialog::setNextFileName(e.dir.path() + '/' + chosen, filter);
+    QVERIFY(!e.model.N1Click());
+    QCOMPARE(MessageBox::takeShownTexts(),
+             QStringList{QStringLiteral("Файл вопросов «%1» не записан: в папке Tests должны лежать "
+                                        "только тесты, а файл вопросов там увидели бы ученики "
+                                        "вместе с верными ответами. Сохраните его в другую папку, "
+                                        "например в домашнюю.")
+                             .arg(named)});
+    QCOMPARE(QDir(e.dir.path() + "/Tests").entryList(QDir::Files | QDir::Hidden),
+             QStringList{"fixture.tst"});
+    QVERIFY(QDir(e.dir.path() + "/Tests/9 класс").isEmpty());
+    QCOMPARE(bytesOf(e.model.Test), record);
+    QCOMPARE(e.model.isChanged(), changed);
+
+    // The same file outside Tests is written.
+    FileDialog::setNextFileName(e.questionPath(QStringLiteral("out.gift")), 1);
+    QVERIFY(!e.model.N1Click());
+    QCOMPARE(MessageBox::takeShownTexts(),
+             QStringList{"В файл «out.gift» записано вопросов в формате GIFT: 3 из 3."});
+    QVERIFY(QFileInfo::exists(e.questionPath(QStringLiteral("out.gift"))));
 }
 
 QTEST_GUILESS_MAIN(TestEditorQuestionFiles)

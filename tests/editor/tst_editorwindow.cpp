@@ -4,6 +4,11 @@
 #include "EditorFixture.h"
 #include "KeyboardChecks.h"
 #include "MainVopros.h"
+#include "TestRulesDialog.h"
+
+#include <QAccessible>
+#include <QDialogButtonBox>
+#include <QSpinBox>
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +105,9 @@ private slots:
     void tabLeavesEveryBox();
     void displaysChangeOnNoKey();
     void laidOutBeforeItIsShown();
+    void rulesChosenByKeyboard();
+    void rulesDialogControlsAreNamedAndReached();
+    void rulesDialogShowsTheFileFault();
 };
 
 void TestEditorWindow::startState()
@@ -264,7 +272,8 @@ void TestEditorWindow::menus()
         QVERIFY(!a->menu()); // each acts directly
         items << a->objectName() + " " + a->text();
     }
-    QCOMPARE(items, (QStringList{"N4 Загрузить", "N1 Сохранить", "N5 Выход", "ActionHelp Справка"}));
+    QCOMPARE(items, (QStringList{"N4 Загрузить", "N1 Сохранить", "N6 &Правила теста…", "N5 Выход",
+                                 "ActionHelp Справка"}));
 
     auto *popup = w.get<QMenu>("PopupMenu1");
     QVERIFY(popup);
@@ -541,6 +550,159 @@ void TestEditorWindow::laidOutBeforeItIsShown()
     QCoreApplication::processEvents();
     QCOMPARE(form.size(), final);
     QCOMPARE(form.centralWidget()->geometry().size(), QSize(1019, 560));
+}
+
+namespace {
+
+// Opens «Правила теста…» by its menu mnemonic, Alt+П.
+TestRulesDialog *openRules(Window &w)
+{
+    QApplication::setActiveWindow(&w.form);
+    QTest::sendKeyEvent(QTest::Click, &w.form, Qt::Key(0x041F), QStringLiteral("п"), Qt::AltModifier);
+    // A dialog closed before goes once the event loop runs; the one shown is open.
+    for (TestRulesDialog *dialog : w.form.findChildren<TestRulesDialog *>()) {
+        if (dialog->isVisible()) {
+            QApplication::setActiveWindow(dialog); // as the window manager does for a shown dialog
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+QString accessibleName(QWidget *w)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+void TestEditorWindow::rulesChosenByKeyboard()
+{
+    Window w;
+    writeTest(w.testPath("a.tst"), busyTest(3, 2, 25));
+    FileDialog::setNextFileName(w.testPath("a.tst"));
+    w.form.findChild<QAction *>("N4")->trigger();
+
+    TestRulesDialog *dialog = openRules(w);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Правила теста"));
+    QVERIFY(!dialog->LabelFault->isVisibleTo(dialog));
+    QCOMPARE(dialog->LabelPreset->text(), QStringLiteral("Сейчас выбраны правила «Тренировка»."));
+    QCOMPARE(dialog->SpinAttempts->text(), QStringLiteral("без ограничений"));
+    QVERIFY(dialog->RadioOutcome[0]->isChecked());
+
+    // «Экзамен» by Tab and Space from the attempts box.
+    QCOMPARE(QApplication::focusWidget(), dialog->SpinAttempts);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog->ButtonExam);
+    QTest::keyClick(dialog->ButtonExam, Qt::Key_Space);
+    QCOMPARE(dialog->SpinAttempts->value(), 1);
+    QVERIFY(dialog->RadioOutcome[1]->isChecked());
+    QCOMPARE(dialog->LabelPreset->text(), QStringLiteral("Сейчас выбраны правила «Экзамен»."));
+
+    // Free values: three attempts typed, "ничего" by the arrow key.
+    dialog->SpinAttempts->setFocus();
+    QTest::keyClick(dialog->SpinAttempts, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(dialog->SpinAttempts, Qt::Key_3);
+    QTest::keyClick(dialog->SpinAttempts, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->RadioOutcome[0]);
+    QTest::keyClick(dialog->RadioOutcome[0], Qt::Key_Down); // процент, as it was
+    QTest::keyClick(dialog->RadioOutcome[1], Qt::Key_Down);
+    QVERIFY(dialog->RadioOutcome[2]->isChecked());
+    QCOMPARE(dialog->LabelPreset->text(), QStringLiteral("Сейчас выбраны свои правила."));
+
+    // Enter is ОК; the rules are the test's, written with it.
+    QTest::keyClick(dialog->RadioOutcome[2], Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(w.form.model().testRules().rules() == (TestRules{3, TestRules::Outcome::Nothing}));
+    FileDialog::setNextFileName(w.testPath("a.tst"));
+    w.form.findChild<QAction *>("N1")->trigger();
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList{"Данные сохранены !"});
+    QCOMPARE(fileBytes(w.testPath("a.rules")), QByteArray("попыток = 3\nитог = ничего\n"));
+
+    // Escape leaves them as they are.
+    dialog = openRules(w);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->SpinAttempts->value(), 3);
+    dialog->ButtonPractice->setFocus();
+    QTest::keyClick(dialog->ButtonPractice, Qt::Key_Space);
+    QTest::keyClick(dialog->ButtonPractice, Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(w.form.model().testRules().rules() == (TestRules{3, TestRules::Outcome::Nothing}));
+}
+
+void TestEditorWindow::rulesDialogControlsAreNamedAndReached()
+{
+    Window w;
+    TestRulesDialog *dialog = openRules(w);
+    QVERIFY(dialog);
+    QList<QWidget *> controls{dialog->ButtonExam, dialog->ButtonPractice, dialog->SpinAttempts,
+                              dialog->RadioOutcome[0],
+                              dialog->Buttons->button(QDialogButtonBox::Ok),
+                              dialog->Buttons->button(QDialogButtonBox::Cancel)};
+    // Tab goes round every control (of the outcomes, the one chosen).
+    QList<QWidget *> reached;
+    for (int i = 0; i < 2 * controls.size(); ++i) {
+        reached.append(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget *c : controls)
+        QVERIFY2(reached.contains(c), qPrintable(c->objectName() + ' ' + accessibleName(c)));
+
+    // Each has a name a screen reader says, and the explanation of each outcome.
+    controls.append({dialog->RadioOutcome[1], dialog->RadioOutcome[2]});
+    for (QWidget *c : controls)
+        QVERIFY2(!accessibleName(c).isEmpty(), qPrintable(c->objectName()));
+    QCOMPARE(accessibleName(dialog->SpinAttempts), QStringLiteral("Попыток"));
+    QCOMPARE(accessibleName(dialog->RadioOutcome[0]), QStringLiteral("статусы: отчёт со статусами ответов"));
+    QCOMPARE(accessibleName(dialog->RadioOutcome[1]),
+             QStringLiteral("процент: отчёт без статусов, только процент"));
+    QCOMPARE(accessibleName(dialog->RadioOutcome[2]),
+             QStringLiteral("ничего: только сообщение, что ответы записаны"));
+
+    // Every choice has a mnemonic of its own (the menu item's, Alt+П, is the
+    // editor window's).
+    QStringList mnemonics;
+    for (QWidget *c : {static_cast<QWidget *>(dialog->ButtonExam), static_cast<QWidget *>(dialog->ButtonPractice),
+                       static_cast<QWidget *>(dialog->RadioOutcome[0]), static_cast<QWidget *>(dialog->RadioOutcome[1]),
+                       static_cast<QWidget *>(dialog->RadioOutcome[2])})
+        mnemonics << QKeySequence::mnemonic(qobject_cast<QAbstractButton *>(c)->text()).toString();
+    auto *attemptsLabel = dialog->findChild<QLabel *>();
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->buddy() == dialog->SpinAttempts)
+            attemptsLabel = label;
+    }
+    QCOMPARE(attemptsLabel->buddy(), dialog->SpinAttempts);
+    mnemonics << QKeySequence::mnemonic(attemptsLabel->text()).toString();
+    for (const QString &m : mnemonics)
+        QVERIFY2(!m.isEmpty() && mnemonics.count(m) == 1, qPrintable(mnemonics.join(' ')));
+    dialog->reject();
+}
+
+void TestEditorWindow::rulesDialogShowsTheFileFault()
+{
+    Window w;
+    writeTest(w.testPath("a.tst"), busyTest(3, 2, 25));
+    writeBytes(w.testPath("a.rules"), "итог = оценка\n");
+    FileDialog::setNextFileName(w.testPath("a.tst"));
+    w.form.findChild<QAction *>("N4")->trigger();
+    const QString fault = QStringLiteral("Файл правил «a.rules» не прочитан: строка 1: «итог» — "
+                                         "«статусы», «процент» или «ничего», а не «оценка».");
+    QCOMPARE(MessageBox::takeShownTexts().value(0).section('\n', 0, 0), fault);
+
+    TestRulesDialog *dialog = openRules(w);
+    QVERIFY(dialog);
+    QVERIFY(dialog->LabelFault->isVisibleTo(dialog));
+    QCOMPARE(dialog->LabelFault->text(), fault + "\nВыберите правила заново.");
+    QVERIFY(dialog->rules() == TestRules::practice());
+    dialog->accept();
+    // «Тренировка» chosen over the broken file: written with its values.
+    FileDialog::setNextFileName(w.testPath("a.tst"));
+    w.form.findChild<QAction *>("N1")->trigger();
+    QCOMPARE(MessageBox::takeShownTexts(), QStringList{"Данные сохранены !"});
+    QCOMPARE(fileBytes(w.testPath("a.rules")), QByteArray("попыток = без ограничений\nитог = статусы\n"));
 }
 
 QTEST_MAIN(TestEditorWindow)

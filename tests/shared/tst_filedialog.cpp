@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestFileDialog : public QObject {
@@ -12,6 +13,7 @@ private slots:
     void entriesShowTheirLabels();
     void savePresetsNameAndKeepsStandardTitle();
     void typedNameGetsTheChosenEntrysExtension();
+    void choosingAnEntryMovesToItsFolder();
 };
 
 using Filters = QList<FileDialog::Filter>;
@@ -79,6 +81,32 @@ void TestFileDialog::typedNameGetsTheChosenEntrysExtension()
         QTest::keyClick(combo, key);
         QCOMPARE(dialog.defaultSuffix(), QString::fromLatin1(suffix));
     }
+}
+
+void TestFileDialog::choosingAnEntryMovesToItsFolder()
+{
+    QTemporaryDir dir;
+    const QString tests = dir.path() + "/Tests";
+    const QString home = dir.path() + "/Дом";
+    const QString elsewhere = dir.path() + "/Другая";
+    for (const QString &folder : {tests, home, elsewhere})
+        QVERIFY(QDir().mkpath(folder));
+    const Filters filters{{"Файлы теста", "*.tst", tests},
+                          {"Вопросы в формате GIFT", "*.gift *.txt", home},
+                          {"Все файлы", "*"}};
+    QFileDialog dialog;
+    FileDialog::configure(dialog, {FileDialog::Kind::Save, QString(), tests, {}, filters, "tst"});
+    QCOMPARE(dialog.directory().absolutePath(), tests);
+    auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(dialog.directory().absolutePath(), home);
+    // An entry without a folder leaves the dialog where the user is.
+    dialog.setDirectory(elsewhere);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(dialog.directory().absolutePath(), elsewhere);
+    QTest::keyClick(combo, Qt::Key_Home);
+    QCOMPARE(dialog.directory().absolutePath(), tests);
 }
 
 QTEST_MAIN(TestFileDialog)
