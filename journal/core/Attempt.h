@@ -49,6 +49,7 @@ struct Attempt {
     QList<int> fits;            // the catalog's tests whose answer key fits
     int chosen = -1;            // the teacher's pick among several fits
     bool recovered = false;     // read from the hidden temporary file of an unfinished write
+    std::uint8_t accountFlags = 0; // AccountFlag bits: who took it, as the accounts tell
 
     QString file() const { return folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName; }
     void setFile(const QString &path);

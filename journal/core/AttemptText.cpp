@@ -1,5 +1,7 @@
 #include "AttemptText.h"
 
+#include "AccountFlags.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -76,6 +78,8 @@ QString noteBrief(const Attempt &a)
         notes.append(QStringLiteral("восстановлен"));
     if (a.procentMismatch())
         notes.append(QStringLiteral("процент изменён"));
+    if (a.accountFlags)
+        notes.append(accountFlagsBrief(a.accountFlags));
     return notes.join(QStringLiteral("; "));
 }
 
@@ -97,6 +101,8 @@ QString noteText(const Attempt &a, const TestCatalog &catalog)
                                     "файл изменён вручную")
                          .arg(stored));
     }
+    if (a.accountFlags)
+        notes.append(accountFlagsText(a));
     return notes.join(QStringLiteral("; "));
 }
 

@@ -1,5 +1,7 @@
 #include "Loader.h"
 
+#include "AccountFlags.h"
+
 #include "FileHead.h"
 #include "Matching.h"
 #include "ResultRecord.h"
@@ -659,6 +661,7 @@ Journal JournalReader::journal(bool consume)
     // The order is total (no two attempts share a file): sorted in place, no buffer.
     std::sort(j.attempts.begin(), j.attempts.end(), comesBefore);
     j.withAccount = attachAccounts(j.attempts, std::move(reports));
+    markAccountFlags(j.attempts, j.catalog);
     return j;
 }
 

@@ -2,7 +2,9 @@
 // read from the runner's text reports and shown in the journal, its window,
 // the attempt's detail and the exports.
 
+#include "AccountFlags.h"
 #include "AttemptDialog.h"
+#include "AttemptText.h"
 #include "CsvExport.h"
 #include "FileDialog.h"
 #include "Headless.h"
@@ -133,6 +135,9 @@ private slots:
     void accountOfEachAttempt_data();
     void accountOfEachAttempt();
     void reportOfNoRecordGivesNoAccount();
+    void flagsOfEachAttempt_data();
+    void flagsOfEachAttempt();
+    void attemptsBeyondTheRules();
     void readAgainFollowsTheReports();
     void windowShowsTheAccount();
     void olderResultsLeaveTheColumnOut();
@@ -292,6 +297,52 @@ void TestJournalAccounts::reportOfNoRecordGivesNoAccount()
     // Neither the reports nor the text file beside them are results or skipped files.
     QCOMPARE(m_journal.skipped, QList<SkippedFile>{});
     QVERIFY(m_journal.unreadableFolders.isEmpty());
+}
+
+// Who took each attempt, as the accounts tell: one account under several
+// names, and one set of names under several accounts.
+void TestJournalAccounts::flagsOfEachAttempt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("sidorova under Петров") << "prog/Rezult/Петров_10-00-00.tst" << int(SeveralNames);
+    QTest::newRow("sidorova under her own name") << "prog/Rezult/Сидорова_10-30-00.tst" << int(SeveralNames);
+    QTest::newRow("Иванов under ivanov") << "prog/Rezult/Иванов_09-00-00.tst" << int(SeveralAccounts);
+    QTest::newRow("Иванов under gost") << "prog/Rezult/Иванов_09-20-00.tst" << int(SeveralAccounts);
+    QTest::newRow("Козлов under kozlova") << "prog/Rezult/Козлов_12-40-00.tst" << int(SeveralAccounts);
+    QTest::newRow("Козлов without a report") << "prog/Rezult/Козлов_11-00-00.tst" << 0;
+    QTest::newRow("one account, one student") << "prog/Rezult/Егоров_13-00-00.tst" << 0;
+    QTest::newRow("an older runner's report") << "prog/Rezult/Старов_11-00-00.tst" << 0;
+}
+
+void TestJournalAccounts::flagsOfEachAttempt()
+{
+    QFETCH(QString, file);
+    QFETCH(int, flags);
+    const auto a = std::find_if(m_journal.attempts.cbegin(), m_journal.attempts.cend(),
+                                [&](const Attempt &x) { return x.file() == path(file); });
+    QVERIFY(a != m_journal.attempts.cend());
+    QCOMPARE(int(a->accountFlags), flags);
+    const QString note = noteText(*a, m_journal.catalog);
+    QCOMPARE(note.contains(QStringLiteral("и под другими фамилией, именем, отчеством")), bool(flags & SeveralNames));
+    QCOMPARE(note.contains(QStringLiteral("вводили и под другой учётной записью")), bool(flags & SeveralAccounts));
+}
+
+// The test's rules allow one attempt: the account's later attempt is flagged,
+// in the journal and in its export.
+void TestJournalAccounts::attemptsBeyondTheRules()
+{
+    writeFile(path("prog/Tests/chem.rules"), QByteArray("попыток = 1\nитог = процент\n"));
+    const Journal j = loadJournal({{path("prog/Rezult"), path("stick/pc07/Rezult")}, {path("prog/Tests")}});
+    QFile::remove(path("prog/Tests/chem.rules"));
+    QStringList beyond;
+    for (const Attempt &a : j.attempts) {
+        if (a.accountFlags & BeyondRules)
+            beyond << QFileInfo(a.file()).fileName();
+    }
+    QCOMPARE(beyond, QStringList{QStringLiteral("Сидорова_10-30-00.tst")});
+    const QString csv = QString::fromUtf8(journalCsv(j, allAttempts(j), Grades{}));
+    QVERIFY2(csv.contains(QStringLiteral("попытка сверх числа попыток, которое разрешают правила теста")), qPrintable(csv));
 }
 
 void TestJournalAccounts::windowShowsTheAccount()
