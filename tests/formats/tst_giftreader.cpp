@@ -70,7 +70,8 @@ void TestGiftReader::reads_data()
         << QStringList{};
     QTest::newRow("markers come off")
         << "::t::[moodle]Один {=[plain]a ~[markdown]b}\n\n[plain]Два {=c ~d}\n\n[markdown]**Три** {=e ~f}"
-        << QStringList{"1: Один {=a ~b}", "3: Два {=c ~d}", "5: **Три** {=e ~f}"} << QStringList{};
+        << QStringList{"1: Один {=a ~b}", "3: Два {=c ~d}", "5: Три {=e ~f}"}
+        << QStringList{"5: разметка Markdown"};
     QTest::newRow("HTML made plain text, noted once")
         << "::t::[html]<p>Столица &laquo;России&raquo;?</p><p>Вторая&nbsp;строка</p>{=<b>Москва</b> ~Казань}\n"
            "\n"

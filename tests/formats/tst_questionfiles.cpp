@@ -9,6 +9,7 @@
 #include "RussianNumber.h"
 #include "TextFile.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,8 @@ private slots:
     void init();
     void encodings_data();
     void encodings();
+    void onlyWhatATeacherTyped_data();
+    void onlyWhatATeacherTyped();
     void formatOfName_data();
     void formatOfName();
     void limitsOfATest_data();
@@ -81,6 +84,73 @@ void TestQuestionFiles::encodings()
         COMPARE_NOTES(set.notes, QStringList{"0: прочитан в кодировке Windows-1251"});
     else
         QCOMPARE(described(set.notes), QStringList{});
+}
+
+namespace {
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    return QStringEncoder(encoding).encode(text);
+}
+
+} // namespace
+
+void TestQuestionFiles::onlyWhatATeacherTyped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("refusal"); // a part of it; empty when the file is read
+
+    const QString gift = QStringLiteral("Столица России?\n{=Москва ~Омск}\n");
+    const QStringList question{"1: Столица России? {=Москва ~Омск}"};
+    QTest::newRow("a NUL byte in a question's text")
+        << QByteArray("Q\0uestion {=a ~b}\n", 18) << QStringList{"1: Question {=a ~b}"}
+        << QStringList{"1: управляющий знак U+0000"} << "";
+    QTest::newRow("a \\x04 in a variant, on its own line")
+        << QByteArray("Q {\n=a\x04\n~b}\n") << QStringList{"1: Q {=a ~b}"}
+        << QStringList{"2: управляющий знак U+0004"} << "";
+    QTest::newRow("two of them on one line, named once each")
+        << QByteArray("Q\x01\x02\x01 {=a ~b}\n") << QStringList{"1: Q {=a ~b}"}
+        << QStringList{"1: управляющий знак U+0001, U+0002"} << "";
+    QTest::newRow("UTF-16LE without a byte order mark")
+        << utf16(gift, QStringConverter::Utf16LE) << question << QStringList{} << "";
+    QTest::newRow("UTF-16BE without a byte order mark")
+        << utf16(gift, QStringConverter::Utf16BE) << question << QStringList{} << "";
+    QTest::newRow("KOI8-R by its letters")
+        << QByteArray(QStringEncoder("KOI8-R")(gift)) << question
+        << QStringList{"0: прочитан в кодировке KOI8-R"} << "";
+    QTest::newRow("UTF-8 with one stray byte is refused, by its line")
+        << QString("Вопрос\nЕдиница силы тока? {=ампер ~вольт}\n").toUtf8().insert(20, '\xFF')
+        << QStringList{} << QStringList{} << "в кодировке UTF-8, но в строке 2 есть байты";
+    QTest::newRow("a byte order mark of UTF-8 before bytes that are not")
+        << "\xEF\xBB\xBF" + Cp1251::encode(gift) << QStringList{} << QStringList{}
+        << "начинается как текст в кодировке UTF-8";
+    QTest::newRow("bytes beyond ASCII that are no letters in either encoding")
+        << QByteArray("Q \x85\x86\x87\x89\x8B {=a ~b}\n") << QStringList{} << QStringList{}
+        << "кодировку текста не удалось определить";
+    QTest::newRow("binary data")
+        << QByteArray(40, '\x01') + "Q {=a ~b}\n" << QStringList{} << QStringList{}
+        << "это не текст";
+}
+
+void TestQuestionFiles::onlyWhatATeacherTyped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, refusal);
+
+    writeBytes(path("q.gift"), bytes);
+    try {
+        const QuestionSet set = readQuestionFile(path("q.gift"), QuestionFormat::Gift);
+        QVERIFY2(refusal.isEmpty(), qPrintable(described(set.questions).join(" | ")));
+        QCOMPARE(described(set.questions), questions);
+        COMPARE_NOTES(set.notes, notes);
+    } catch (const FileError &e) {
+        QVERIFY2(!refusal.isEmpty(), qPrintable(TextFile::causeText(e)));
+        QVERIFY2(TextFile::causeText(e).contains(refusal), qPrintable(TextFile::causeText(e)));
+    }
 }
 
 void TestQuestionFiles::formatOfName_data()
@@ -193,7 +263,7 @@ void TestQuestionFiles::oneLineForEachQuestionWithItsFirstWords()
                    .toUtf8());
     const QuestionSet set = readQuestionFile(path("words.gift"), QuestionFormat::Gift);
     QCOMPARE(set.noteTexts(),
-             (QStringList{"Строка 1 «Москва —»: пустой вариант ответа пропущен; разметка HTML "
+             (QStringList{"Строка 1 «Москва — ___ России.»: пустой вариант ответа пропущен; разметка HTML "
                           "убрана из текста (это относится и к следующим вопросам); пояснения к "
                           "ответам (после знака #) пропущены: в тесте для них нет места (это "
                           "относится и к следующим вопросам)",
