@@ -147,7 +147,11 @@ struct Answers {
     {
         static const QRegularExpression weight(QStringLiteral(R"(^\s*%(-?\d+(?:[.,]\d+)?)%)"));
         ++count;
-        const QRegularExpressionMatch w = weight.match(item.text);
+        // Most items have no weight: the pattern is not tried on them.
+        const QStringView start = trimBlanks(QStringView(item.text));
+        const QRegularExpressionMatch w = start.startsWith(QLatin1Char('%'))
+                                              ? weight.match(item.text)
+                                              : QRegularExpressionMatch();
         item.worth = item.right ? 100 : 0;
         if (w.hasMatch()) {
             weighed = true;
@@ -278,14 +282,16 @@ private:
 
     // Why a question of this kind is left out; the reason a test has none
     // of them is said with the first one.
-    QString notSingleChoice(const QString &kind)
+    // The detail, in brackets after the kind, is this question's own.
+    QString notSingleChoice(const QString &kind, const QString &detail = {})
     {
+        const QString what = detail.isEmpty() ? kind : QStringLiteral("%1 (%2)").arg(kind, detail);
         if (m_explained.contains(kind))
-            return QStringLiteral("вопрос пропущен: %1").arg(kind);
+            return QStringLiteral("вопрос пропущен: %1").arg(what);
         m_explained.insert(kind);
         return QStringLiteral("вопрос пропущен: %1, а в тесте бывают только вопросы с одним верным "
                               "вариантом из нескольких")
-            .arg(kind);
+            .arg(what);
     }
 
     void block()
@@ -453,8 +459,8 @@ private:
             // One variant worth all and the others, all after "~", worth
             // nothing or a penalty is single-choice.
             if (answers.full != 1 || !answers.othersWrong) {
-                leaveOut(notSingleChoice(
-                    QStringLiteral("у вариантов веса в процентах (%1)").arg(answers.weights())));
+                leaveOut(notSingleChoice(QStringLiteral("у вариантов веса в процентах"),
+                                         answers.weights()));
                 structural = false;
             } else {
                 for (Item &item : answers.kept)

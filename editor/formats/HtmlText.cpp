@@ -294,7 +294,7 @@ PlainText htmlToText(const QString &html, HtmlReading reading)
                     inPre = !tag->closing;
                 if (tag->closing) {
                     if (isBlock(tag->name))
-                        out += QLatin1Char('\n');
+                        breakLine();
                     continue;
                 }
                 if (result.unshowable.isEmpty())

@@ -57,9 +57,12 @@ QString describeSome(const QString &characters)
     const QList<uint> all = characters.toUcs4();
     if (all.size() <= Shown)
         return Cp1251::describe(characters);
-    return QStringLiteral("%1 и ещё %2")
-        .arg(Cp1251::describe(QString::fromUcs4(reinterpret_cast<const char32_t *>(all.constData()), Shown)))
-        .arg(all.size() - Shown);
+    QString shown;
+    for (qsizetype i = 0; i < Shown; ++i) {
+        const char32_t c = all.at(i);
+        shown += QString::fromUcs4(&c, 1);
+    }
+    return QStringLiteral("%1 и ещё %2").arg(Cp1251::describe(shown)).arg(all.size() - Shown);
 }
 
 // Every reason why the question does not fit a test; none when it does.

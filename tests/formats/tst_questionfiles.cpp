@@ -32,6 +32,8 @@ private slots:
     void oneLineForEachQuestionWithItsFirstWords();
     void eachLineTheReasonFirstAndTheQuestionsOwnWords_data();
     void eachLineTheReasonFirstAndTheQuestionsOwnWords();
+    void theListOfWhatWasLeftOut_data();
+    void theListOfWhatWasLeftOut();
     void russianCount_data();
     void russianCount();
     void nameFromTheFileName();
@@ -180,7 +182,7 @@ void TestQuestionFiles::limitsOfATest_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("variant");
-    QTest::addColumn<QString>("reason"); // empty when the question fits
+    QTest::addColumn<QString>("reason"); // empty when the question fits; " | " between reasons
 
     const QString x255 = QString(255, QLatin1Char('x'));
     QTest::newRow("255 characters fit") << x255 << "a" << "";
@@ -197,6 +199,10 @@ void TestQuestionFiles::limitsOfATest_data()
         << "Чему равно π × 2?" << "2π" << "Windows-1251, а тест хранится в ней: «π», «×»";
     QTest::newRow("an invisible one by its number")
         << "Q" << "a\u200Bb" << "Windows-1251, а тест хранится в ней: U+200B";
+    QTest::newRow("many characters Windows-1251 lacks, the first ten named")
+        << "αβγδεζηθικλμ" << "a" << "а тест хранится в ней: «α», «β», «γ», «δ», «ε», «ζ», «η», «θ», «ι», «κ» и ещё 2";
+    QTest::newRow("every reason: characters Windows-1251 lacks, and too long")
+        << QString(300, QChar(u'я')) + "π" << "a" << "«π» | текст вопроса занимает 301 знак";
     QTest::newRow("typographic quotes and dashes are there")
         << "«Ёлка» — “ель” – № 1…" << "a" << "";
 }
@@ -215,7 +221,10 @@ void TestQuestionFiles::limitsOfATest()
         QCOMPARE(described(set.notes), QStringList{});
     } else {
         QCOMPARE(described(set.questions), QStringList{"1: Первый {=a ~b}"});
-        COMPARE_NOTES(set.notes, QStringList{"3-: " + reason});
+        QStringList notes; // one for each reason
+        for (const QString &part : reason.split(QStringLiteral(" | ")))
+            notes.append("3-: " + part);
+        COMPARE_NOTES(set.notes, notes);
     }
 }
 
@@ -317,6 +326,47 @@ void TestQuestionFiles::eachLineTheReasonFirstAndTheQuestionsOwnWords()
     QCOMPARE(shown.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i)
         QVERIFY2(shown.at(i).startsWith(lines.at(i)), qPrintable(shown.at(i)));
+}
+
+void TestQuestionFiles::theListOfWhatWasLeftOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QuestionFormat>("format");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString single = QStringLiteral(", а в тесте бывают только вопросы с одним верным вариантом "
+                                          "из нескольких");
+    QTest::newRow("why a test has no such question, once for each kind")
+        << "A {T}\n\nB {F}\n\nC {=x =y}\n\nD {=x}" << QuestionFormat::Gift
+        << QStringList{"Строка 1 «A»: вопрос пропущен: это вопрос «верно или неверно»" + single,
+                       "Строка 3 «B»: вопрос пропущен: это вопрос «верно или неверно»",
+                       "Строка 5 «C»: вопрос пропущен: это вопрос с кратким ответом (все варианты со "
+                       "знаком =)" + single,
+                       "Строка 7 «D»: вопрос пропущен: это вопрос с кратким ответом (все варианты со "
+                       "знаком =)"};
+    QTest::newRow("a question with its text in its title alone, and every reason")
+        << "::Закон Ома::{T}" << QuestionFormat::Gift
+        << QStringList{"Строка 1 «Закон Ома»: вопрос пропущен: это вопрос «верно или неверно»" + single
+                       + "; вопрос пропущен: нет текста вопроса"};
+    QTest::newRow("no text and five variants")
+        << "::Пять::{=a ~b ~c ~d ~e}" << QuestionFormat::Gift
+        << QStringList{"Строка 1 «Пять»: вопрос пропущен: в нём 5 вариантов ответа, а в тесте их не "
+                       "больше четырёх; вопрос пропущен: нет текста вопроса"};
+    QTest::newRow("Aiken: several letters, why once")
+        << "Один?\nA. a\nB. b\nANSWER: A, B\n\nДва?\nA. a\nB. b\nANSWER: A B\n" << QuestionFormat::Aiken
+        << QStringList{"Строка 1 «Один?»: вопрос пропущен: в строке ANSWER несколько букв, а в тесте "
+                       "бывают только вопросы с одним верным вариантом",
+                       "Строка 6 «Два?»: вопрос пропущен: в строке ANSWER несколько букв"};
+}
+
+void TestQuestionFiles::theListOfWhatWasLeftOut()
+{
+    QFETCH(QString, text);
+    QFETCH(QuestionFormat, format);
+    QFETCH(QStringList, lines);
+
+    writeBytes(path("q.txt"), text.toUtf8());
+    QCOMPARE(readQuestionFile(path("q.txt"), format).noteTexts(), lines);
 }
 
 void TestQuestionFiles::russianCount_data()
