@@ -6,7 +6,7 @@
 #include "TextEnds.h"
 
 #include <QRegularExpression>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
@@ -139,9 +139,8 @@ struct Answers {
     bool penalties = false;      // some item worth less than nothing
     bool weighed = false;
     bool feedback = false;
-    QSet<QString> weightsSeen;
     QStringList weightsShown;    // the first few weights as written, each once
-    qsizetype weightsNotShown = 0;
+    bool moreWeights = false;    // and others after them
 
     void add(Item &&item)
     {
@@ -155,14 +154,14 @@ struct Answers {
         item.worth = item.right ? 100 : 0;
         if (w.hasMatch()) {
             weighed = true;
+            // A few are named; a question of many is not kept whole to count them.
+            constexpr qsizetype Shown = 4;
             const QString written = w.captured(0).trimmed();
-            if (!weightsSeen.contains(written)) {
-                weightsSeen.insert(written);
-                constexpr qsizetype Shown = 4;
+            if (!weightsShown.contains(written)) {
                 if (weightsShown.size() < Shown)
                     weightsShown.append(written);
                 else
-                    ++weightsNotShown;
+                    moreWeights = true;
             }
             item.worth = QString(w.captured(1)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
             item.text.remove(0, w.capturedLength());
@@ -192,8 +191,7 @@ struct Answers {
 
     QString weights() const
     {
-        return weightsShown.join(QStringLiteral(", "))
-               + (weightsNotShown > 0 ? QStringLiteral(" и ещё %1").arg(weightsNotShown) : QString());
+        return weightsShown.join(QStringLiteral(", ")) + (moreWeights ? QStringLiteral(", …") : QString());
     }
 };
 
@@ -278,7 +276,9 @@ private:
     bool m_markdownNoted = false;
     bool m_weightsNoted = false;
     bool m_penaltiesNoted = false;
-    QSet<QString> m_explained; // the kinds of question whose reason was given in full
+    // The reason for each kind of question after the first, which gave it in
+    // full: one text shared by all their notes.
+    QHash<QString, QString> m_explained;
 
     // Why a question of this kind is left out; the reason a test has none
     // of them is said with the first one.
@@ -286,9 +286,9 @@ private:
     QString notSingleChoice(const QString &kind, const QString &detail = {})
     {
         const QString what = detail.isEmpty() ? kind : QStringLiteral("%1 (%2)").arg(kind, detail);
-        if (m_explained.contains(kind))
-            return QStringLiteral("вопрос пропущен: %1").arg(what);
-        m_explained.insert(kind);
+        if (const auto said = m_explained.constFind(kind); said != m_explained.cend())
+            return detail.isEmpty() ? *said : QStringLiteral("вопрос пропущен: %1").arg(what);
+        m_explained.insert(kind, QStringLiteral("вопрос пропущен: %1").arg(kind));
         return QStringLiteral("вопрос пропущен: %1, а в тесте бывают только вопросы с одним верным "
                               "вариантом из нескольких")
             .arg(what);

@@ -204,7 +204,7 @@ void TestGiftReader::refusals_data()
     QTest::newRow("no question text") << "::t::{=a ~b}" << "нет текста вопроса";
     QTest::newRow("text without a sign in the block") << "Q {a =b ~c}" << "начинается со знака";
     QTest::newRow("many weights, the first few named")
-        << "Q {~%1%a ~%2%b ~%3%c ~%2%d ~%4%e ~%5%f ~%6%g}" << "веса в процентах (%1%, %2%, %3%, %4% и ещё 2) | в нём 7 вариантов";
+        << "Q {~%1%a ~%2%b ~%3%c ~%2%d ~%4%e ~%5%f ~%6%g}" << "веса в процентах (%1%, %2%, %3%, %4%, …) | в нём 7 вариантов";
     QTest::newRow("a link to a sound")
         << "Послушайте <a href=\"@@PLUGINFILE@@/gimn.mp3\">гимн</a>. Чей он? {=России ~Франции}"
         << "в нём есть звук (ссылка на файл .mp3), а в тест переносится только простой текст";
