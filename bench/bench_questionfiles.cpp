@@ -2,17 +2,23 @@
 //
 //   bench_questionfiles [runs]
 //
-// Writes question files of 1, 2, 4 and 8 MiB in four shapes: GIFT true/false
-// questions of a few bytes each (every one but the first left out, with a
-// line in the list of notes), GIFT choice questions and Aiken questions (every one read, all
-// but the first 80 left out by the test's limit), and GIFT choice questions
-// in HTML. Each file is converted into a test file, as `Kelmis --convert`
-// does, `runs` times (default 5) in a process of its own, the sizes taking
-// turns. Reported per file: the median time of the conversion, that time per
-// MiB, and the process's peak resident memory, beside that of the same
-// process before it converts (the reference). The 1 MiB file is the
-// reference of time: the benchmark exits with 1 when a larger file's time per
-// MiB is more than 1.5 times the 1 MiB file's.
+// Writes question files of 1, 2, 4 and 8 MiB in nine shapes. Four are many
+// questions: GIFT true/false questions of a few bytes each (every one but the
+// first left out, with a line in the list of notes), GIFT choice questions and
+// Aiken questions (every one read, all but the first 80 left out by the
+// test's limit), and GIFT choice questions in HTML. Five are one question
+// after a first good one, each as hostile as a file can be: one with a
+// different weight for every variant, an Aiken ANSWER line padded with
+// blanks, a text of many different characters that Windows-1251 lacks, a run
+// of "~", and an Aiken line behind a run of no-break spaces. Each file is
+// converted into a test file, as `Kelmis --convert` does, `runs` times
+// (default 5) in a process of its own, the sizes taking turns. Reported per
+// file: the median time of the conversion, that time per MiB, and the
+// process's peak resident memory, beside that of the same process before it
+// converts (the reference). The 1 MiB file is the reference of time. The
+// benchmark exits with 1 when a larger file's time per MiB is more than 1.5
+// times the 1 MiB file's, or when a conversion's memory beyond the
+// reference is more than 24 MB for each MiB of the file.
 
 #include "BenchMedian.h"
 #include "ConvertCommand.h"
@@ -31,54 +37,92 @@
 namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
-constexpr double Goal = 1.5; // the largest time per MiB against the smallest's
+constexpr double Goal = 1.5;         // the largest time per MiB against the smallest's
+constexpr double MemoryGoal = 24;    // MB beyond the reference for each MiB of the file
 
 struct Shape {
     const char *name;
     const char *extension; // ".gift", or ".txt" for Aiken
-    std::function<QString(int)> question; // the n-th question, a blank line after it
+    std::function<QByteArray(qint64)> file; // of at most that many bytes
 };
+
+// Questions one after another up to size bytes, the n-th given by question
+// (a blank line after it).
+std::function<QByteArray(qint64)> repeated(std::function<QString(int)> question)
+{
+    return [question](qint64 size) {
+        QByteArray bytes;
+        bytes.reserve(size);
+        for (int n = 1;; ++n) {
+            const QByteArray q = question(n).toUtf8();
+            if (bytes.size() + q.size() > size)
+                break;
+            bytes += q;
+        }
+        return bytes;
+    };
+}
+
+// A first question that goes across, written as GIFT or Aiken, so that the
+// conversion writes its test.
+const char *const FirstGift = "Первый? {=да ~нет}\n\n";
+const char *const FirstAiken = "Первый?\nA. да\nB. нет\nANSWER: A\n\n";
+
+// The first question, then one of size bytes in all: opening, then the
+// pieces that filler gives until the size is reached, then closing.
+std::function<QByteArray(qint64)> oneQuestion(const char *first, const char *opening,
+                                              std::function<QByteArray(int)> filler, const char *closing)
+{
+    return [=](qint64 size) {
+        const QByteArray end = QByteArray(closing);
+        QByteArray bytes = QByteArray(first) + QByteArray(opening);
+        bytes.reserve(size);
+        for (int n = 1;; ++n) {
+            const QByteArray piece = filler(n);
+            if (bytes.size() + piece.size() + end.size() > size)
+                break;
+            bytes += piece;
+        }
+        return bytes + end;
+    };
+}
 
 const std::vector<Shape> &shapes()
 {
     static const std::vector<Shape> all{
-        {"GIFT true/false, all left out", ".gift",
-         [](int n) {
+        {"GIFT true/false, all left out", ".gift", repeated([](int n) {
              // One question taken, so that the conversion writes its test.
              return n == 1 ? QStringLiteral("Первый? {=да ~нет}\n\n")
                            : QStringLiteral("%1{T}\n\n").arg(n % 1000);
-         }},
-        {"GIFT choice, 80 taken", ".gift",
-         [](int n) {
+         })},
+        {"GIFT choice, 80 taken", ".gift", repeated([](int n) {
              return QStringLiteral("::Вопрос %1:: Столица России %1? {=Москва ~Казань ~Омск}\n\n").arg(n);
-         }},
-        {"Aiken choice, 80 taken", ".txt",
-         [](int n) { return QStringLiteral("Вопрос %1?\nA. да\nB. нет\nANSWER: A\n\n").arg(n); }},
-        {"GIFT choice in HTML, 80 taken", ".gift",
-         [](int n) {
+         })},
+        {"Aiken choice, 80 taken", ".txt", repeated([](int n) {
+             return QStringLiteral("Вопрос %1?\nA. да\nB. нет\nANSWER: A\n\n").arg(n);
+         })},
+        {"GIFT choice in HTML, 80 taken", ".gift", repeated([](int n) {
              return QStringLiteral("<p>Город <i>на</i> Неве&nbsp;%1?</p> {=<b>Петербург</b> ~Омск}\n\n").arg(n);
-         }},
+         })},
+        {"GIFT, one question of many weights", ".gift",
+         oneQuestion(FirstGift, "Сколько? {=%100%сто ", [](int n) { return QStringLiteral("~%%1%в ").arg(n).toUtf8(); },
+                     "}\n")},
+        {"Aiken, an ANSWER line padded with blanks", ".txt",
+         oneQuestion(FirstAiken, "Вопрос?\nA. да\nB. нет\nANSWER: A", [](int) { return QByteArray(64, ' '); }, "?\n")},
+        {"GIFT, many characters Windows-1251 lacks", ".gift",
+         oneQuestion(FirstGift, "Иероглифы ", [](int n) {
+             // The unified ideographs and the Hangul syllables, 32,164 different characters.
+             const int k = (n - 1) % (20992 + 11172);
+             const char32_t c = k < 20992 ? char32_t(0x4E00 + k) : char32_t(0xAC00 + k - 20992);
+             return QString::fromUcs4(&c, 1).toUtf8();
+         }, " {=a ~b}\n")},
+        {"GIFT, a run of ~", ".gift",
+         oneQuestion(FirstGift, "Q {=a ~b ", [](int) { return QByteArray(64, '~'); }, "}\n\nОдин вариант {=a}\n")},
+        {"Aiken, a line behind no-break spaces", ".txt",
+         oneQuestion(FirstAiken, "Вопрос?\n", [](int) { return QStringLiteral("\u00A0").repeated(32).toUtf8(); },
+                     "A. текст\nB. да\nANSWER: Z\n")},
     };
     return all;
-}
-
-// Questions of the shape up to size bytes; returns how many.
-int writeFile(const QString &path, const Shape &shape, qint64 size)
-{
-    QByteArray bytes;
-    bytes.reserve(size);
-    int n = 0;
-    for (;;) {
-        const QByteArray q = shape.question(n + 1).toUtf8();
-        if (bytes.size() + q.size() > size)
-            break;
-        bytes += q;
-        ++n;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return -1;
-    return n;
 }
 
 // The process's peak resident memory so far. (getrusage's would count the
@@ -159,9 +203,11 @@ int main(int argc, char **argv)
         std::vector<QString> files;
         for (std::size_t s = 0; s < sizes.size(); ++s) {
             files.push_back(dir.filePath(QStringLiteral("in%1").arg(s) + QLatin1String(shape.extension)));
-            counts.push_back(writeFile(files.back(), shape, sizes[s]));
-            if (counts.back() < 0)
+            const QByteArray bytes = shape.file(sizes[s]);
+            QFile file(files.back());
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 return 2;
+            counts.push_back(int(bytes.count('\n')));
         }
         const QString out = dir.filePath(QStringLiteral("out.tst"));
         std::vector<std::vector<double>> times(sizes.size());
@@ -183,14 +229,16 @@ int main(int argc, char **argv)
         const double reference = median(times[0]) / (double(sizes[0]) / MiB);
         for (std::size_t s = 0; s < sizes.size(); ++s) {
             const double perMiB = median(times[s]) / (double(sizes[s]) / MiB);
-            std::printf("  %lld MiB, %8d questions: %8.1f ms, %6.1f ms per MiB (%.2f x 1 MiB), "
-                        "peak %6.1f MB (%.1f MB before)\n",
+            const double beyond = (median(peaks[s]) - median(befores[s])) / (double(sizes[s]) / MiB);
+            std::printf("  %lld MiB, %8d lines: %8.1f ms, %6.1f ms per MiB (%.2f x 1 MiB), "
+                        "peak %6.1f MB (%.1f MB before, %.1f MB per MiB beyond it)\n",
                         sizes[s] / MiB, counts[s], median(times[s]), perMiB, perMiB / reference,
-                        median(peaks[s]), median(befores[s]));
-            met = met && perMiB <= Goal * reference;
+                        median(peaks[s]), median(befores[s]), beyond);
+            met = met && perMiB <= Goal * reference && beyond <= MemoryGoal;
         }
     }
-    std::printf("\ngoal: every file's time per MiB at most %.1f times the 1 MiB file's: %s\n", Goal,
-                met ? "met" : "missed");
+    std::printf("\ngoals: every file's time per MiB at most %.1f times the 1 MiB file's, and its "
+                "memory beyond the reference at most %.0f MB per MiB: %s\n",
+                Goal, MemoryGoal, met ? "met" : "missed");
     return met ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "AikenReader.h"
 
+#include "TexFormula.h"
 #include "TextEnds.h"
 
 #include <QRegularExpression>
@@ -70,6 +71,31 @@ const QRegularExpression &answerLine()
     static const QRegularExpression answer(QStringLiteral(R"(^ANSWER[ \t]*:(.*)$)"),
                                            QRegularExpression::CaseInsensitiveOption);
     return answer;
+}
+
+// "A, C", "B D" or "AB": letters, each after a blank, a comma or a semicolon
+// or none. (A pattern for this took minutes over a line padded with blanks.)
+bool isSeveralLetters(QStringView answer)
+{
+    const auto isLatin = [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    };
+    int letters = 0;
+    bool separator = true; // before the first letter, as after one
+    for (qsizetype i = 0; i < answer.size(); ++i) {
+        const QChar c = answer.at(i);
+        if (isLatin(c)) {
+            ++letters;
+            separator = false;
+        } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+            if (separator)
+                return false; // two in a row, or one before the first letter
+            separator = true;
+        } else if (c != QLatin1Char(' ') && c != QLatin1Char('\t')) {
+            return false;
+        }
+    }
+    return letters >= 2 && !separator;
 }
 
 // A line not yet known to be text or a variant: that is settled by the
@@ -144,6 +170,7 @@ private:
     qsizetype m_lastA = -1;
     bool m_blank = false;
     bool m_lookAlikeNoted = false;
+    bool m_severalExplained = false; // why a test has no such question was said
 
     void clear()
     {
@@ -290,11 +317,12 @@ private:
             return;
         }
 
-        static const QRegularExpression severalLetters(
-            QStringLiteral(R"(^[A-Za-z](?:[ \t]*[,;]?[ \t]*[A-Za-z])+$)"));
-        if (severalLetters.match(answer).hasMatch()) {
-            leaveOut(QStringLiteral("вопрос пропущен: в строке ANSWER несколько букв, а в тесте "
-                                    "бывают только вопросы с одним верным вариантом"));
+        if (isSeveralLetters(answer)) {
+            leaveOut(m_severalExplained
+                         ? QStringLiteral("вопрос пропущен: в строке ANSWER несколько букв")
+                         : QStringLiteral("вопрос пропущен: в строке ANSWER несколько букв, а в тесте "
+                                          "бывают только вопросы с одним верным вариантом"));
+            m_severalExplained = true;
             return;
         }
         if (answer.size() != 1 || !answer.at(0).isLetter()) {
@@ -343,6 +371,16 @@ private:
             leaveOut(why);
             return;
         }
+        // The platforms typeset a formula in TeX; the test would show its source.
+        QString formula = formulaIn(q.text);
+        for (qsizetype i = 0; i < q.variants.size() && formula.isEmpty(); ++i)
+            formula = formulaIn(q.variants.at(i));
+        if (!formula.isEmpty()) {
+            leaveOut(QStringLiteral("вопрос пропущен: в нём есть %1, а в тест переносится только "
+                                    "простой текст")
+                         .arg(formula));
+            return;
+        }
         if (lookAlike)
             noteLookAlike(line, excerpt);
         if (emptyVariants > 0)
@@ -355,10 +393,12 @@ private:
 
 bool aikenLineNeedsGuard(const QString &line)
 {
-    const QString text = trimBlanks(line);
-    if (text.startsWith(Nbsp))
-        return aikenLineNeedsGuard(text.mid(1));
-    return answerLine().match(text).hasMatch() || variantOf(text).has_value();
+    // Behind any number of no-break spaces.
+    QStringView text = trimBlanks(QStringView(line));
+    while (text.startsWith(Nbsp))
+        text = trimBlanks(text.sliced(1));
+    const QString rest = text.toString();
+    return answerLine().match(rest).hasMatch() || variantOf(rest).has_value();
 }
 
 std::unique_ptr<QuestionReader> aikenReader(QuestionSet &set, QuestionTaker take)

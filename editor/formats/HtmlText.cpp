@@ -28,7 +28,41 @@ std::optional<QString> character(QStringView reference)
         {QStringLiteral("euro"), QStringLiteral("€")},   {QStringLiteral("micro"), QStringLiteral("µ")},
         {QStringLiteral("sup2"), QStringLiteral("²")},   {QStringLiteral("sup3"), QStringLiteral("³")},
         {QStringLiteral("frac12"), QStringLiteral("½")}, {QStringLiteral("shy"), QString()},
+        // The rest of what Windows-1251 holds.
+        {QStringLiteral("numero"), QStringLiteral("№")}, {QStringLiteral("trade"), QStringLiteral("™")},
+        {QStringLiteral("sbquo"), QStringLiteral("‚")},  {QStringLiteral("dagger"), QStringLiteral("†")},
+        {QStringLiteral("Dagger"), QStringLiteral("‡")}, {QStringLiteral("permil"), QStringLiteral("‰")},
+        {QStringLiteral("lsaquo"), QStringLiteral("‹")}, {QStringLiteral("rsaquo"), QStringLiteral("›")},
+        {QStringLiteral("curren"), QStringLiteral("¤")}, {QStringLiteral("brvbar"), QStringLiteral("¦")},
+        {QStringLiteral("not"), QStringLiteral("¬")},    {QStringLiteral("para"), QStringLiteral("¶")},
     };
+    // The letters by their names: &Acy; is "А", &yacy; "я", &IOcy; "Ё".
+    static const QHash<QString, QString> cyrillic = [] {
+        static const char *const capitals[] = {
+            "A", "B", "V", "G", "D", "IE", "ZH", "Z", "I", "J", "K", "L", "M", "N", "O", "P",
+            "R", "S", "T", "U", "F", "KH", "TS", "CH", "SH", "SHCH", "HARD", "Y", "SOFT", "E", "YU", "YA"};
+        QHash<QString, QString> names;
+        for (int k = 0; k < 32; ++k) {
+            const QString capital = QString::fromLatin1(capitals[k]);
+            // A name of one letter keeps it capital: &Acy;, &acy;; longer ones
+            // are all capitals or all small: &SHCHcy;, &shchcy;.
+            const QString small = capital.toLower();
+            names.insert(capital + QStringLiteral("cy"), QString(QChar(char16_t(u'А' + k))));
+            names.insert(small + QStringLiteral("cy"), QString(QChar(char16_t(u'а' + k))));
+        }
+        names.insert(QStringLiteral("IOcy"), QStringLiteral("Ё"));
+        names.insert(QStringLiteral("iocy"), QStringLiteral("ё"));
+        const std::pair<const char *, char16_t> others[] = {
+            {"DJcy", u'Ђ'}, {"djcy", u'ђ'}, {"GJcy", u'Ѓ'}, {"gjcy", u'ѓ'}, {"Jukcy", u'Є'},
+            {"jukcy", u'є'}, {"DScy", u'Ѕ'}, {"dscy", u'ѕ'}, {"Iukcy", u'І'}, {"iukcy", u'і'},
+            {"YIcy", u'Ї'}, {"yicy", u'ї'}, {"Jsercy", u'Ј'}, {"jsercy", u'ј'}, {"LJcy", u'Љ'},
+            {"ljcy", u'љ'}, {"NJcy", u'Њ'}, {"njcy", u'њ'}, {"TSHcy", u'Ћ'}, {"tshcy", u'ћ'},
+            {"KJcy", u'Ќ'}, {"kjcy", u'ќ'}, {"Ubrcy", u'Ў'}, {"ubrcy", u'ў'}, {"DZcy", u'Џ'},
+            {"dzcy", u'џ'}};
+        for (const auto &[name, c] : others)
+            names.insert(QString::fromLatin1(name), QString(QChar(c)));
+        return names;
+    }();
     if (reference.startsWith(QLatin1Char('#'))) {
         bool ok = false;
         const uint code = reference.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
@@ -40,7 +74,13 @@ std::optional<QString> character(QStringView reference)
         }
         return std::nullopt;
     }
-    const auto it = named.constFind(reference.toString().toLower());
+    const QString name = reference.toString();
+    if (const auto letter = cyrillic.constFind(name); letter != cyrillic.cend())
+        return *letter;
+    // Written exactly (&Dagger; is not &dagger;), or in capitals by mistake.
+    if (const auto exact = named.constFind(name); exact != named.cend())
+        return *exact;
+    const auto it = named.constFind(name.toLower());
     if (it == named.cend())
         return std::nullopt;
     return *it;
@@ -122,17 +162,47 @@ QString unshowableTag(const QString &name)
     return it == what.cend() ? QString() : QStringLiteral("%1 (<%2>)").arg(*it, name);
 }
 
-bool endsALine(const QString &name, bool closing)
+bool isBlock(const QString &name)
 {
     static const QSet<QString> blocks{
         QStringLiteral("p"),  QStringLiteral("div"), QStringLiteral("li"), QStringLiteral("h1"),
         QStringLiteral("h2"), QStringLiteral("h3"),  QStringLiteral("h4"), QStringLiteral("h5"),
         QStringLiteral("h6"), QStringLiteral("tr"),  QStringLiteral("dt"), QStringLiteral("dd"),
         QStringLiteral("blockquote"), QStringLiteral("pre"), QStringLiteral("caption"),
+        QStringLiteral("ul"), QStringLiteral("ol"),  QStringLiteral("dl"), QStringLiteral("table"),
+        QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("header"),
+        QStringLiteral("footer"), QStringLiteral("figure"), QStringLiteral("address"),
     };
-    if (name == QLatin1String("br") || name == QLatin1String("hr"))
-        return true;
-    return closing && blocks.contains(name);
+    return blocks.contains(name);
+}
+
+// A file of sound or video that a link or a source names ("…/gimn.mp3"),
+// named for the teacher; empty when the tag names none.
+QString mediaLinkIn(QStringView tag)
+{
+    struct Kind {
+        const char *extension;
+        const char *what;
+    };
+    static constexpr Kind kinds[] = {
+        {".mp3", "звук"},   {".wav", "звук"},   {".ogg", "звук"},   {".oga", "звук"},
+        {".m4a", "звук"},   {".aac", "звук"},   {".flac", "звук"},  {".wma", "звук"},
+        {".mid", "звук"},   {".mp4", "видео"},  {".webm", "видео"}, {".avi", "видео"},
+        {".mov", "видео"},  {".wmv", "видео"},  {".mkv", "видео"},  {".flv", "видео"},
+        {".ogv", "видео"},  {".m4v", "видео"},
+    };
+    for (const Kind &k : kinds) {
+        const QLatin1StringView extension(k.extension);
+        for (qsizetype at = tag.indexOf(extension, 0, Qt::CaseInsensitive); at >= 0;
+             at = tag.indexOf(extension, at + 1, Qt::CaseInsensitive)) {
+            const qsizetype end = at + extension.size();
+            // "a.mp3" ends a name; "a.mp3x" and "a.mp3.html" do not.
+            if (end < tag.size() && (tag.at(end).isLetterOrNumber() || tag.at(end) == QLatin1Char('.')))
+                continue;
+            return QStringLiteral("%1 (ссылка на файл %2)").arg(QString::fromUtf8(k.what), extension);
+        }
+    }
+    return QString();
 }
 
 struct Tag {
@@ -202,6 +272,11 @@ PlainText htmlToText(const QString &html, HtmlReading reading)
     out.reserve(html.size());
     const QStringView s(html);
     qsizetype i = 0;
+    bool inPre = false; // a <pre> keeps its lines
+    const auto breakLine = [&out] {
+        if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
+            out += QLatin1Char('\n');
+    };
     while (i < s.size()) {
         const QChar c = s.at(i);
         if (c == QLatin1Char('<') && s.sliced(i).startsWith(QLatin1String("<!--"))) {
@@ -213,18 +288,25 @@ PlainText htmlToText(const QString &html, HtmlReading reading)
         if (c == QLatin1Char('<')) {
             if (const std::optional<Tag> tag = tagAt(s, i, reading)) {
                 result.changed = true;
+                const QStringView whole = s.sliced(i, tag->end - i);
                 i = tag->end;
+                if (tag->name == QLatin1String("pre"))
+                    inPre = !tag->closing;
                 if (tag->closing) {
-                    if (endsALine(tag->name, true))
-                        out += QLatin1Char('\n');
+                    if (isBlock(tag->name))
+                        breakLine();
                     continue;
                 }
                 if (result.unshowable.isEmpty())
                     result.unshowable = unshowableTag(tag->name);
+                if (result.unshowable.isEmpty())
+                    result.unshowable = mediaLinkIn(whole);
                 if (tag->name == QLatin1String("script") || tag->name == QLatin1String("style"))
                     i = afterElement(s, i, tag->name);
-                else if (endsALine(tag->name, false))
+                else if (tag->name == QLatin1String("br") || tag->name == QLatin1String("hr"))
                     out += QLatin1Char('\n');
+                else if (isBlock(tag->name))
+                    breakLine(); // a block begins on a line of its own
                 else if (tag->name == QLatin1String("sup"))
                     out += QLatin1Char('^');
                 else if (tag->name == QLatin1String("sub"))
@@ -249,6 +331,11 @@ PlainText htmlToText(const QString &html, HtmlReading reading)
                 out.chop(1);
             if (!out.endsWith(QLatin1Char('\n')))
                 out += c;
+            ++i;
+            continue;
+        }
+        if (inPre && c == QLatin1Char('\n')) {
+            out += c;
             ++i;
             continue;
         }

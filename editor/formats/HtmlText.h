@@ -6,10 +6,12 @@
 // platform holds it.
 //
 // Tags go and their text stays; <br>, <hr> and the ends of paragraphs, block
-// divisions, list items, headings and table rows become line breaks; <sup>
-// and <sub> become "^" and "_" before their text (x^2, H_2O); the contents of
-// <script>, <style> and comments go; character references become their
-// characters, an unknown one stays as written. Each line is trimmed.
+// divisions, lists and list items, headings and table rows become line
+// breaks, and such a block begins on a line of its own; a <pre> keeps its
+// line breaks; <sup> and <sub> become "^" and "_" before their text (x^2,
+// H_2O); the contents of <script>, <style> and comments go; character
+// references become their characters (by name: those Windows-1251 holds and
+// a few more), an unknown one stays as written. Each line is trimmed.
 //
 // Declared: the text is marked as HTML. Runs of white space, line breaks
 // among them, are one blank, and every tag counts.
@@ -22,8 +24,8 @@ enum class HtmlReading { Declared, Default };
 struct PlainText {
     QString text;
     bool changed = false; // markup was taken off or decoded
-    // What plain text cannot show, named for the teacher ("рисунок (<img>)"),
-    // empty when there is nothing such.
+    // What plain text cannot show, named for the teacher ("рисунок (<img>)",
+    // "звук (ссылка на файл .mp3)"), empty when there is nothing such.
     QString unshowable;
 };
 

@@ -2,9 +2,11 @@
 
 #include "AikenReader.h"
 #include "AikenWriter.h"
+#include "Cp1251.h"
 #include "GiftReader.h"
 #include "GiftWriter.h"
 #include "RecordFit.h"
+#include "TextEncoding.h"
 #include "TextFile.h"
 
 #include <QFileInfo>
@@ -57,10 +59,17 @@ QuestionSet readQuestionFile(const QString &path, QuestionFormat format)
     const std::unique_ptr<QuestionReader> reader = format == QuestionFormat::Gift
                                                        ? giftReader(set, fit.taker())
                                                        : aikenReader(set, fit.taker());
-    const TextFile::Decoded text = TextFile::decode(TextFile::read(path));
-    if (text.assumed1251)
-        set.note(0, QStringLiteral("Файл не в кодировке UTF-8, поэтому он прочитан в кодировке "
-                                   "Windows-1251: проверьте, что русские буквы видны правильно."));
+    TextEncoding::Decoded text = TextEncoding::decode(TextFile::read(path), path);
+    using TextEncoding::Encoding;
+    if (text.encoding == Encoding::Windows1251 || text.encoding == Encoding::Koi8R)
+        set.note(0, QStringLiteral("Файл не в кодировке UTF-8; по тому, какие русские буквы в нём "
+                                   "чаще, он прочитан в кодировке %1: проверьте, что русские буквы "
+                                   "видны правильно.")
+                        .arg(TextEncoding::name(text.encoding)));
+    for (const TextEncoding::Dropped &d : TextEncoding::dropControls(text.text, path))
+        set.note(d.line, QStringLiteral("из строки убран управляющий знак %1: такие знаки не "
+                                        "набирают, их оставляет в тексте чужая программа")
+                             .arg(Cp1251::describe(d.characters)));
     TextFile::forEachLine(text.text, [&](QStringView line) { reader->line(line); });
     reader->end();
     if (set.name.isEmpty())

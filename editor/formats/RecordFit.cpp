@@ -3,6 +3,8 @@
 #include "Cp1251.h"
 #include "RussianNumber.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -32,30 +34,66 @@ const QString &tooMany()
     return reason;
 }
 
-// Why the question does not fit a test, empty when it does.
-QString misfit(const Question &q)
+// The characters of text that Windows-1251 lacks, each once, in the order they
+// come: each character is looked up once, however many distinct ones there are.
+QString missingFrom1251(const QString &text, QSet<char32_t> &seen)
 {
-    const QString missing = Cp1251::unrepresentable(q.text + q.variants.join(QString()));
+    QString missing;
+    for (const char32_t cp : text.toUcs4()) {
+        if (cp < 0x80 || seen.contains(cp))
+            continue;
+        seen.insert(cp);
+        const QString c = QString::fromUcs4(&cp, 1);
+        if (!Cp1251::unrepresentable(c).isEmpty())
+            missing += c;
+    }
+    return missing;
+}
+
+// The characters as a teacher reads them, the first few of many.
+QString describeSome(const QString &characters)
+{
+    constexpr qsizetype Shown = 10;
+    const QList<uint> all = characters.toUcs4();
+    if (all.size() <= Shown)
+        return Cp1251::describe(characters);
+    QString shown;
+    for (qsizetype i = 0; i < Shown; ++i) {
+        const char32_t c = all.at(i);
+        shown += QString::fromUcs4(&c, 1);
+    }
+    return QStringLiteral("%1 и ещё %2").arg(Cp1251::describe(shown)).arg(all.size() - Shown);
+}
+
+// Every reason why the question does not fit a test; none when it does.
+QStringList misfits(const Question &q)
+{
+    QStringList reasons;
+    QSet<char32_t> seen;
+    QString missing = missingFrom1251(q.text, seen);
+    for (const QString &variant : q.variants)
+        missing += missingFrom1251(variant, seen);
     if (!missing.isEmpty())
-        return QStringLiteral("вопрос пропущен: в нём есть знаки, которых нет в кодировке "
-                              "Windows-1251, а тест хранится в ней: %1")
-            .arg(Cp1251::describe(missing));
+        reasons.append(QStringLiteral("вопрос пропущен: в нём есть знаки, которых нет в кодировке "
+                                      "Windows-1251, а тест хранится в ней: %1")
+                           .arg(describeSome(missing)));
     if (const int bytes = recordBytes(q.text); bytes > TextCapacity)
-        return tooLong(QStringLiteral("текст вопроса"), bytes);
+        reasons.append(tooLong(QStringLiteral("текст вопроса"), bytes));
     for (int k = 1; k <= q.variants.size(); ++k) {
         if (const int bytes = recordBytes(q.variants.at(k - 1)); bytes > TextCapacity)
-            return tooLong(QStringLiteral("вариант %1").arg(k), bytes);
+            reasons.append(tooLong(QStringLiteral("вариант %1").arg(k), bytes));
     }
-    return QString();
+    return reasons;
 }
 
 } // namespace
 
 void TestFit::take(Question &&q)
 {
-    if (const QString reason = misfit(q); !reason.isEmpty())
-        m_set.leaveOut(q, reason);
-    else if (m_set.questions.size() == MaxQuestions)
+    if (const QStringList reasons = misfits(q); !reasons.isEmpty()) {
+        for (const QString &reason : reasons)
+            m_set.leaveOut(q, reason);
+    } else if (m_set.questions.size() == MaxQuestions)
         m_set.leaveOut(q, tooMany());
     else
         m_set.questions.append(std::move(q));

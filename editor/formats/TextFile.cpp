@@ -2,9 +2,9 @@
 
 #include "Cp1251.h"
 #include "RecordFile.h"
+#include "TextEncoding.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,34 +35,6 @@ QByteArray read(const QString &path)
     }
     ::close(fd);
     return bytes;
-}
-
-namespace {
-
-bool decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, QString &text)
-{
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
-} // namespace
-
-Decoded decode(QByteArrayView bytes)
-{
-    Decoded result;
-    if (bytes.startsWith("\xFF\xFE"))
-        decodeWith(QStringConverter::Utf16LE, bytes.sliced(2), result.text);
-    else if (bytes.startsWith("\xFE\xFF"))
-        decodeWith(QStringConverter::Utf16BE, bytes.sliced(2), result.text);
-    else {
-        const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
-        if (!decodeWith(QStringConverter::Utf8, body, result.text)) {
-            result.text = Cp1251::decode(body.toByteArray());
-            result.assumed1251 = true;
-        }
-    }
-    return result;
 }
 
 void forEachLine(QStringView text, const std::function<void(QStringView)> &take)
@@ -98,6 +70,8 @@ void write(const QString &path, const QByteArray &bytes)
 
 QString causeText(const FileError &error)
 {
+    if (const auto *notText = dynamic_cast<const TextEncoding::NotText *>(&error))
+        return notText->reason();
     switch (error.cause()) {
     case FileError::Cause::FileNotFound:
         return QStringLiteral("файл не найден");

@@ -17,15 +17,6 @@ constexpr qsizetype MaxBytes = 8 * 1024 * 1024;
 // The whole file. Throws FileError when it cannot be read.
 QByteArray read(const QString &path);
 
-struct Decoded {
-    QString text;             // the byte order mark taken off
-    bool assumed1251 = false; // not valid UTF-8, so read as Windows-1251
-};
-
-// UTF-8 with or without a byte order mark (UTF-16 with one), otherwise
-// Windows-1251: a file that is not valid UTF-8 is hardly ever meant as it.
-Decoded decode(QByteArrayView bytes);
-
 // Hands over the lines of a text one by one, without their line ends (CR LF,
 // LF or CR, whichever a line has); the line end of the last line makes no
 // line of its own. The views are into text.

@@ -74,6 +74,8 @@ void TestConvert::init()
     QVERIFY(m_dir->isValid());
     writeBytes(path("in.gift"), Gift);
     writeBytes(path("empty.gift"), "// ничего\r\n");
+    // One stray byte in UTF-8: read as Windows-1251 it would be a test of gibberish.
+    writeBytes(path("broken.gift"), QByteArray(Gift).replace("Сила", "Си\xFFла"));
     writeBytes(path("in.tst"), QByteArray(102756, '\0'));
     writeBytes(path("short.tst"), QByteArray(1088, '\x11')); // a results file
     writeBytes(path("one.txt"), "Q\r\nA. единственный\r\nANSWER: A\r\n");
@@ -117,6 +119,10 @@ void TestConvert::refused_data()
                                                    "короче, чем нужно.";
     QTest::newRow("output folder missing") << QStringList{"in.gift", "нет/out.txt"}
                                            << "Не удалось записать файл «нет/out.txt»";
+    QTest::newRow("a UTF-8 file with a stray byte")
+        << QStringList{"broken.gift", "out.tst", "--minutes", "20"}
+        << "Не удалось прочитать файл «broken.gift»: файл в кодировке UTF-8, но в строке 4 есть "
+           "байты, которых в ней не бывает";
     QTest::newRow("no question in the input") << QStringList{"empty.gift", "out.txt"}
                                               << "нет ни одного вопроса";
     QTest::newRow("no question in a test") << QStringList{"in.tst", "out.gift"}
@@ -146,7 +152,8 @@ void TestConvert::refused()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-             (QStringList{"empty.gift", "in.gift", "in.tst", "one.tst", "one.txt", "short.tst"}));
+             (QStringList{"broken.gift", "empty.gift", "in.gift", "in.tst", "one.tst", "one.txt",
+                          "short.tst"}));
 }
 
 void TestConvert::giftToTestLeavesOutWithReasons()

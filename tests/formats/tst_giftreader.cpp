@@ -70,7 +70,8 @@ void TestGiftReader::reads_data()
         << QStringList{};
     QTest::newRow("markers come off")
         << "::t::[moodle]Один {=[plain]a ~[markdown]b}\n\n[plain]Два {=c ~d}\n\n[markdown]**Три** {=e ~f}"
-        << QStringList{"1: Один {=a ~b}", "3: Два {=c ~d}", "5: **Три** {=e ~f}"} << QStringList{};
+        << QStringList{"1: Один {=a ~b}", "3: Два {=c ~d}", "5: Три {=e ~f}"}
+        << QStringList{"5: разметка Markdown"};
     QTest::newRow("HTML made plain text, noted once")
         << "::t::[html]<p>Столица &laquo;России&raquo;?</p><p>Вторая&nbsp;строка</p>{=<b>Москва</b> ~Казань}\n"
            "\n"
@@ -126,6 +127,28 @@ void TestGiftReader::reads_data()
     QTest::newRow("default format: one tag of HTML's own, and an unknown one stays")
         << "<b>vector<int></b>? {=a ~b}" << QStringList{"1: vector<int>? {=a ~b}"}
         << QStringList{"1: разметка HTML убрана"};
+    // What the author meant.
+    QTest::newRow("[markdown] emphasis goes, a snake_case word stays")
+        << "[markdown]Какие из _этих_ **слов** *верны*, а snake_case? {=a ~b}"
+        << QStringList{"1: Какие из этих слов верны, а snake_case? {=a ~b}"}
+        << QStringList{"1: разметка Markdown"};
+    QTest::newRow("a block begins on a line of its own")
+        << "Вопрос:<p>Первый</p>текст<ul><li>a</li><li>b</li></ul>конец {=a ~b}"
+        << QStringList{"1: Вопрос:\nПервый\nтекст\na\nb\nконец {=a ~b}"} << QStringList{"1: разметка HTML"};
+    QTest::newRow("<pre> keeps its lines")
+        << "[html]<pre>x = 1\ny = 2</pre> {=a ~b}" << QStringList{"1: x = 1\ny = 2 {=a ~b}"}
+        << QStringList{"1: разметка HTML"};
+    QTest::newRow("named references that Windows-1251 holds")
+        << "Знак &numero; и &trade;, &Dagger; &Acy;&bcy;&IOcy;&yacy; {=a ~b}"
+        << QStringList{"1: Знак № и ™, ‡ АбЁя {=a ~b}"} << QStringList{"1: разметка HTML"};
+    QTest::newRow("one variant worth 100 %, the others penalised")
+        << "Q {~%100%a ~%-100%b ~%-50%c}" << QStringList{"1: Q {=a ~b ~c}"}
+        << QStringList{"1: вариант с весом 100% взят как верный", "1: штрафы за неверные варианты"};
+    QTest::newRow("~= is one right answer")
+        << "Q {~=a ~b}\n\nR {~c ~=d}" << QStringList{"1: Q {=a ~b}", "3: R {~c =d}"} << QStringList{};
+    QTest::newRow("questions parted by comment lines alone")
+        << "// 1\nQ1 {=a ~b}\n// 2\nQ2 {=c ~d}\n// 3\nQ3 {\n=e\n// inside the answers\n~f\n}"
+        << QStringList{"2: Q1 {=a ~b}", "4: Q2 {=c ~d}", "6: Q3 {=e ~f}"} << QStringList{};
     QTest::newRow("marked plain, no HTML")
         << "[plain]<b>Q</b> {=<i>a</i> ~b}" << QStringList{"1: <b>Q</b> {=<i>a</i> ~b}"} << QStringList{};
 }
@@ -144,7 +167,7 @@ void TestGiftReader::reads()
 void TestGiftReader::refusals_data()
 {
     QTest::addColumn<QString>("gift");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); // " | " between the reasons of one question
 
     QTest::newRow("true/false T") << "Земля круглая. {T}" << "«верно или неверно»";
     QTest::newRow("true/false FALSE with feedback") << "Q {FALSE#нет}" << "«верно или неверно»";
@@ -180,6 +203,16 @@ void TestGiftReader::refusals_data()
     QTest::newRow("right variant empty") << "Q {= ~b}" << "верный вариант пуст";
     QTest::newRow("no question text") << "::t::{=a ~b}" << "нет текста вопроса";
     QTest::newRow("text without a sign in the block") << "Q {a =b ~c}" << "начинается со знака";
+    QTest::newRow("many weights, the first few named")
+        << "Q {~%1%a ~%2%b ~%3%c ~%2%d ~%4%e ~%5%f ~%6%g}" << "веса в процентах (%1%, %2%, %3%, %4%, …) | в нём 7 вариантов";
+    QTest::newRow("a link to a sound")
+        << "Послушайте <a href=\"@@PLUGINFILE@@/gimn.mp3\">гимн</a>. Чей он? {=России ~Франции}"
+        << "в нём есть звук (ссылка на файл .mp3), а в тест переносится только простой текст";
+    QTest::newRow("a formula in TeX")
+        << "Сколько будет $$\\frac\\{1\\}\\{2\\} + \\frac\\{1\\}\\{2\\}$$? {=1 ~2}"
+        << "в нём есть формула TeX ($$…$$)";
+    QTest::newRow("a formula in TeX in a variant")
+        << "Q {=\\\\(x^2\\\\) ~b}" << "в нём есть формула TeX (\\(…\\))";
     QTest::newRow("two answer blocks") << "Q {=a ~b} и {=c ~d}" << "больше одного блока";
 }
 
@@ -191,7 +224,10 @@ void TestGiftReader::refusals()
     // The refused question stands on line 3, after a comment and a blank line.
     const QuestionSet set = readGift(lines("// пробный файл\n\n" + gift));
     QVERIFY2(set.questions.isEmpty(), qPrintable(described(set.questions).join(" | ")));
-    COMPARE_NOTES(set.notes, QStringList{"3-: " + reason});
+    QStringList notes; // one for each reason
+    for (const QString &part : reason.split(QStringLiteral(" | ")))
+        notes.append("3-: " + part);
+    COMPARE_NOTES(set.notes, notes);
     QVERIFY(set.notes.first().reason.startsWith(QStringLiteral("вопрос пропущен"))
             || set.notes.first().reason.startsWith(QStringLiteral("пропущено")));
 }

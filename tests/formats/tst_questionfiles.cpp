@@ -9,6 +9,7 @@
 #include "RussianNumber.h"
 #include "TextFile.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,8 @@ private slots:
     void init();
     void encodings_data();
     void encodings();
+    void onlyWhatATeacherTyped_data();
+    void onlyWhatATeacherTyped();
     void formatOfName_data();
     void formatOfName();
     void limitsOfATest_data();
@@ -29,6 +32,8 @@ private slots:
     void oneLineForEachQuestionWithItsFirstWords();
     void eachLineTheReasonFirstAndTheQuestionsOwnWords_data();
     void eachLineTheReasonFirstAndTheQuestionsOwnWords();
+    void theListOfWhatWasLeftOut_data();
+    void theListOfWhatWasLeftOut();
     void russianCount_data();
     void russianCount();
     void nameFromTheFileName();
@@ -83,6 +88,73 @@ void TestQuestionFiles::encodings()
         QCOMPARE(described(set.notes), QStringList{});
 }
 
+namespace {
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    return QStringEncoder(encoding).encode(text);
+}
+
+} // namespace
+
+void TestQuestionFiles::onlyWhatATeacherTyped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("refusal"); // a part of it; empty when the file is read
+
+    const QString gift = QStringLiteral("Столица России?\n{=Москва ~Омск}\n");
+    const QStringList question{"1: Столица России? {=Москва ~Омск}"};
+    QTest::newRow("a NUL byte in a question's text")
+        << QByteArray("Q\0uestion {=a ~b}\n", 18) << QStringList{"1: Question {=a ~b}"}
+        << QStringList{"1: управляющий знак U+0000"} << "";
+    QTest::newRow("a \\x04 in a variant, on its own line")
+        << QByteArray("Q {\n=a\x04\n~b}\n") << QStringList{"1: Q {=a ~b}"}
+        << QStringList{"2: управляющий знак U+0004"} << "";
+    QTest::newRow("two of them on one line, named once each")
+        << QByteArray("Q\x01\x02\x01 {=a ~b}\n") << QStringList{"1: Q {=a ~b}"}
+        << QStringList{"1: управляющий знак U+0001, U+0002"} << "";
+    QTest::newRow("UTF-16LE without a byte order mark")
+        << utf16(gift, QStringConverter::Utf16LE) << question << QStringList{} << "";
+    QTest::newRow("UTF-16BE without a byte order mark")
+        << utf16(gift, QStringConverter::Utf16BE) << question << QStringList{} << "";
+    QTest::newRow("KOI8-R by its letters")
+        << QByteArray(QStringEncoder("KOI8-R")(gift)) << question
+        << QStringList{"0: прочитан в кодировке KOI8-R"} << "";
+    QTest::newRow("UTF-8 with one stray byte is refused, by its line")
+        << QString("Вопрос\nЕдиница силы тока? {=ампер ~вольт}\n").toUtf8().insert(20, '\xFF')
+        << QStringList{} << QStringList{} << "в кодировке UTF-8, но в строке 2 есть байты";
+    QTest::newRow("a byte order mark of UTF-8 before bytes that are not")
+        << "\xEF\xBB\xBF" + Cp1251::encode(gift) << QStringList{} << QStringList{}
+        << "начинается как текст в кодировке UTF-8";
+    QTest::newRow("bytes beyond ASCII that are no letters in either encoding")
+        << QByteArray("Q \x85\x86\x87\x89\x8B {=a ~b}\n") << QStringList{} << QStringList{}
+        << "кодировку текста не удалось определить";
+    QTest::newRow("binary data")
+        << QByteArray(40, '\x01') + "Q {=a ~b}\n" << QStringList{} << QStringList{}
+        << "это не текст";
+}
+
+void TestQuestionFiles::onlyWhatATeacherTyped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, refusal);
+
+    writeBytes(path("q.gift"), bytes);
+    try {
+        const QuestionSet set = readQuestionFile(path("q.gift"), QuestionFormat::Gift);
+        QVERIFY2(refusal.isEmpty(), qPrintable(described(set.questions).join(" | ")));
+        QCOMPARE(described(set.questions), questions);
+        COMPARE_NOTES(set.notes, notes);
+    } catch (const FileError &e) {
+        QVERIFY2(!refusal.isEmpty(), qPrintable(TextFile::causeText(e)));
+        QVERIFY2(TextFile::causeText(e).contains(refusal), qPrintable(TextFile::causeText(e)));
+    }
+}
+
 void TestQuestionFiles::formatOfName_data()
 {
     QTest::addColumn<QString>("name");
@@ -110,7 +182,7 @@ void TestQuestionFiles::limitsOfATest_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("variant");
-    QTest::addColumn<QString>("reason"); // empty when the question fits
+    QTest::addColumn<QString>("reason"); // empty when the question fits; " | " between reasons
 
     const QString x255 = QString(255, QLatin1Char('x'));
     QTest::newRow("255 characters fit") << x255 << "a" << "";
@@ -127,6 +199,10 @@ void TestQuestionFiles::limitsOfATest_data()
         << "Чему равно π × 2?" << "2π" << "Windows-1251, а тест хранится в ней: «π», «×»";
     QTest::newRow("an invisible one by its number")
         << "Q" << "a\u200Bb" << "Windows-1251, а тест хранится в ней: U+200B";
+    QTest::newRow("many characters Windows-1251 lacks, the first ten named")
+        << "αβγδεζηθικλμ" << "a" << "а тест хранится в ней: «α», «β», «γ», «δ», «ε», «ζ», «η», «θ», «ι», «κ» и ещё 2";
+    QTest::newRow("every reason: characters Windows-1251 lacks, and too long")
+        << QString(300, QChar(u'я')) + "π" << "a" << "«π» | текст вопроса занимает 301 знак";
     QTest::newRow("typographic quotes and dashes are there")
         << "«Ёлка» — “ель” – № 1…" << "a" << "";
 }
@@ -145,7 +221,10 @@ void TestQuestionFiles::limitsOfATest()
         QCOMPARE(described(set.notes), QStringList{});
     } else {
         QCOMPARE(described(set.questions), QStringList{"1: Первый {=a ~b}"});
-        COMPARE_NOTES(set.notes, QStringList{"3-: " + reason});
+        QStringList notes; // one for each reason
+        for (const QString &part : reason.split(QStringLiteral(" | ")))
+            notes.append("3-: " + part);
+        COMPARE_NOTES(set.notes, notes);
     }
 }
 
@@ -193,7 +272,7 @@ void TestQuestionFiles::oneLineForEachQuestionWithItsFirstWords()
                    .toUtf8());
     const QuestionSet set = readQuestionFile(path("words.gift"), QuestionFormat::Gift);
     QCOMPARE(set.noteTexts(),
-             (QStringList{"Строка 1 «Москва —»: пустой вариант ответа пропущен; разметка HTML "
+             (QStringList{"Строка 1 «Москва — ___ России.»: пустой вариант ответа пропущен; разметка HTML "
                           "убрана из текста (это относится и к следующим вопросам); пояснения к "
                           "ответам (после знака #) пропущены: в тесте для них нет места (это "
                           "относится и к следующим вопросам)",
@@ -247,6 +326,47 @@ void TestQuestionFiles::eachLineTheReasonFirstAndTheQuestionsOwnWords()
     QCOMPARE(shown.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i)
         QVERIFY2(shown.at(i).startsWith(lines.at(i)), qPrintable(shown.at(i)));
+}
+
+void TestQuestionFiles::theListOfWhatWasLeftOut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QuestionFormat>("format");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString single = QStringLiteral(", а в тесте бывают только вопросы с одним верным вариантом "
+                                          "из нескольких");
+    QTest::newRow("why a test has no such question, once for each kind")
+        << "A {T}\n\nB {F}\n\nC {=x =y}\n\nD {=x}" << QuestionFormat::Gift
+        << QStringList{"Строка 1 «A»: вопрос пропущен: это вопрос «верно или неверно»" + single,
+                       "Строка 3 «B»: вопрос пропущен: это вопрос «верно или неверно»",
+                       "Строка 5 «C»: вопрос пропущен: это вопрос с кратким ответом (все варианты со "
+                       "знаком =)" + single,
+                       "Строка 7 «D»: вопрос пропущен: это вопрос с кратким ответом (все варианты со "
+                       "знаком =)"};
+    QTest::newRow("a question with its text in its title alone, and every reason")
+        << "::Закон Ома::{T}" << QuestionFormat::Gift
+        << QStringList{"Строка 1 «Закон Ома»: вопрос пропущен: это вопрос «верно или неверно»" + single
+                       + "; вопрос пропущен: нет текста вопроса"};
+    QTest::newRow("no text and five variants")
+        << "::Пять::{=a ~b ~c ~d ~e}" << QuestionFormat::Gift
+        << QStringList{"Строка 1 «Пять»: вопрос пропущен: в нём 5 вариантов ответа, а в тесте их не "
+                       "больше четырёх; вопрос пропущен: нет текста вопроса"};
+    QTest::newRow("Aiken: several letters, why once")
+        << "Один?\nA. a\nB. b\nANSWER: A, B\n\nДва?\nA. a\nB. b\nANSWER: A B\n" << QuestionFormat::Aiken
+        << QStringList{"Строка 1 «Один?»: вопрос пропущен: в строке ANSWER несколько букв, а в тесте "
+                       "бывают только вопросы с одним верным вариантом",
+                       "Строка 6 «Два?»: вопрос пропущен: в строке ANSWER несколько букв"};
+}
+
+void TestQuestionFiles::theListOfWhatWasLeftOut()
+{
+    QFETCH(QString, text);
+    QFETCH(QuestionFormat, format);
+    QFETCH(QStringList, lines);
+
+    writeBytes(path("q.txt"), text.toUtf8());
+    QCOMPARE(readQuestionFile(path("q.txt"), format).noteTexts(), lines);
 }
 
 void TestQuestionFiles::russianCount_data()
