@@ -3,6 +3,7 @@
 #include "FileHead.h"
 #include "Matching.h"
 #include "ResultRecord.h"
+#include "SharedAccounts.h"
 #include "TestRecord.h"
 
 #include <QDateTime>
@@ -659,6 +660,7 @@ Journal JournalReader::journal(bool consume)
     // The order is total (no two attempts share a file): sorted in place, no buffer.
     std::sort(j.attempts.begin(), j.attempts.end(), comesBefore);
     j.withAccount = attachAccounts(j.attempts, std::move(reports));
+    markSharedAccounts(j.attempts);
     return j;
 }
 

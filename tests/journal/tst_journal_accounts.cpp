@@ -3,6 +3,7 @@
 // the attempt's detail and the exports.
 
 #include "AttemptDialog.h"
+#include "AttemptText.h"
 #include "CsvExport.h"
 #include "FileDialog.h"
 #include "Headless.h"
@@ -133,6 +134,8 @@ private slots:
     void accountOfEachAttempt_data();
     void accountOfEachAttempt();
     void reportOfNoRecordGivesNoAccount();
+    void sharedAccountsAndBreaksNoted_data();
+    void sharedAccountsAndBreaksNoted();
     void readAgainFollowsTheReports();
     void windowShowsTheAccount();
     void olderResultsLeaveTheColumnOut();
@@ -260,6 +263,72 @@ void TestJournalAccounts::textReports()
     other = r;
     other.otvet(2).Otvet = other.otvet(2).Otvet % 4 + 1;
     QVERIFY(reportKeyOf(other) != report->key);
+}
+
+using Runs = QList<QStringList>; // each attempt: surname, account in its report, what its break line says
+
+void TestJournalAccounts::sharedAccountsAndBreaksNoted_data()
+{
+    QTest::addColumn<Runs>("runs");
+    QTest::addColumn<QStringList>("notes"); // the table's brief note of each attempt
+
+    const QString shared = QStringLiteral("запись у разных учеников");
+    const QString twice = QStringLiteral("ученик под разными записями");
+    QTest::newRow("each student under an own account")
+        << Runs{{"Петров", "petrov", ""}, {"Сидорова", "sidorova", ""}, {"Петров", "petrov", ""}}
+        << QStringList{"", "", ""};
+    QTest::newRow("one account under two students' names")
+        << Runs{{"Петров", "sidorova", ""}, {"Сидорова", "sidorova", ""}, {"Иванов", "ivanov", ""}}
+        << QStringList{shared, shared, ""};
+    QTest::newRow("one student under two accounts")
+        << Runs{{"Петров", "petrov", ""}, {"Петров", "gost", ""}} << QStringList{twice, twice};
+    QTest::newRow("letter case and blanks make no other student")
+        << Runs{{"Петров", "petrov", ""}, {"  петров ", "gost", ""}} << QStringList{twice, twice};
+    QTest::newRow("both at once")
+        << Runs{{"Петров", "gost", ""}, {"Сидорова", "gost", ""}, {"Сидорова", "sidorova", ""}}
+        << QStringList{shared, shared + "; " + twice, twice};
+    QTest::newRow("an account not known takes no part")
+        << Runs{{"Петров", "petrov", ""}, {"Петров", "", ""}, {"Сидорова", "", ""}} << QStringList{"", "", ""};
+    QTest::newRow("continued after a break")
+        << Runs{{"Петров", "petrov", "прервана 05.03.2024 в 13:01:00"}, {"Сидорова", "sidorova", ""}}
+        << QStringList{"продолжена после перерыва", ""};
+}
+
+// Each student logs in under an own account: the journal notes an account
+// under several students' names and one student under several accounts, and
+// an attempt its report says was continued after a break.
+void TestJournalAccounts::sharedAccountsAndBreaksNoted()
+{
+    QFETCH(Runs, runs);
+    QFETCH(QStringList, notes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeRecord(dir.filePath("Tests/chem.tst"), chemistry());
+    for (int i = 0; i < runs.size(); ++i) {
+        const QStringList &run = runs.at(i);
+        // Every question posed reached: no note of an attempt ended early.
+        const TRezult r = resultRecord(run.at(0), answersTo(chemistry(), {1, 2, 3, 4}, {true, i % 2 == 0, true, true}),
+                                       at(5, 10, i), durationValue(0, 10, 0), QStringLiteral("Пётр"),
+                                       QStringLiteral("Петрович"));
+        writeRecord(dir.filePath(QStringLiteral("Rezult/%1.tst").arg(i)), r);
+        const QStringList after = run.at(2).isEmpty()
+                                      ? QStringList()
+                                      : QStringList{QStringLiteral("Попытка продолжена после перерыва: ") + run.at(2)
+                                                    + QLatin1Char('.')};
+        writeFile(dir.filePath(QStringLiteral("Otchety/Rezult_%1.txt").arg(i)),
+                  textReport(r, at(5, 10, i, 1), run.at(1), QStringLiteral("H:mm:ss"), after));
+    }
+    const Journal j = loadJournal({{dir.filePath("Rezult")}, {dir.filePath("Tests")}});
+    QCOMPARE(j.attempts.size(), runs.size());
+    for (int i = 0; i < runs.size(); ++i) {
+        const Attempt &a = j.attempts.at(i); // in the order they ended
+        QCOMPARE(a.account, runs.at(i).at(1));
+        QCOMPARE(noteBrief(a, j.catalog), notes.at(i));
+        if (!runs.at(i).at(2).isEmpty()) {
+            QCOMPARE(a.interruption, runs.at(i).at(2));
+            QVERIFY(noteText(a, j.catalog).contains(QStringLiteral("продолжена после перерыва: ") + runs.at(i).at(2)));
+        }
+    }
 }
 
 void TestJournalAccounts::accountOfEachAttempt_data()
