@@ -45,11 +45,14 @@ struct Attempt {
 
     std::size_t reportKey = 0;  // of its names and answers, to find its text report by
     QString account;            // the login account that ran it, from its text report; empty when unknown
+    QString interruption;       // from its text report: "прервана … в …" when it was continued after a break
 
     QList<int> fits;            // the catalog's tests whose answer key fits
     int chosen = -1;            // the teacher's pick among several fits
     bool recovered = false;     // read from the hidden temporary file of an unfinished write
-    std::uint8_t accountFlags = 0; // AccountFlag bits: who took it, as the accounts tell
+    bool accountShared = false; // its account ran attempts under other students' names too
+    bool namesShared = false;   // its names ran attempts under another account too
+    bool beyondRules = false;   // its account began more attempts at its test than the test's rules allow
 
     QString file() const { return folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName; }
     void setFile(const QString &path);

@@ -1,6 +1,7 @@
 #include "AttemptText.h"
 
-#include "AccountFlags.h"
+#include "BeyondRules.h"
+#include "Score.h"
 
 #include <QStringList>
 
@@ -65,33 +66,57 @@ QString fittingTestsText(const Attempt &a, const TestCatalog &catalog)
     return names.join(QStringLiteral(", "));
 }
 
-QString noteBrief(const Attempt &a)
+QString noteBrief(const Attempt &a, const TestCatalog &catalog)
 {
     QStringList notes;
+    // Ended before the last question: the student's report counted fewer.
+    if (const Score s = scoreOf(a, catalog); s.unreached() > 0)
+        notes.append(QStringLiteral("в отчёте %1").arg(percentText(s.reachedPercent)));
     if (a.fits.isEmpty())
         notes.append(QStringLiteral("тест не найден"));
     else if (a.isAmbiguous() && a.chosen < 0)
         notes.append(QStringLiteral("неоднозначно"));
     else if (a.isAmbiguous())
         notes.append(QStringLiteral("тест выбран учителем"));
+    if (a.accountShared)
+        notes.append(QStringLiteral("запись у разных учеников"));
+    if (a.namesShared)
+        notes.append(QStringLiteral("ученик под разными записями"));
+    if (!a.interruption.isEmpty())
+        notes.append(QStringLiteral("продолжена после перерыва"));
     if (a.recovered)
         notes.append(QStringLiteral("восстановлен"));
     if (a.procentMismatch())
         notes.append(QStringLiteral("процент изменён"));
-    if (a.accountFlags)
-        notes.append(accountFlagsBrief(a.accountFlags));
+    if (a.beyondRules)
+        notes.append(QStringLiteral("сверх правил"));
     return notes.join(QStringLiteral("; "));
 }
 
 QString noteText(const Attempt &a, const TestCatalog &catalog)
 {
     QStringList notes;
+    if (const Score s = scoreOf(a, catalog); s.unreached() > 0) {
+        notes.append(QStringLiteral("завершена на %1 из %2 вопросов, в отчёте ученика %3 % (от данных ответов)")
+                         .arg(s.reached)
+                         .arg(s.posed)
+                         .arg(percentText(s.reachedPercent)));
+    }
     if (a.fits.isEmpty())
         notes.append(QStringLiteral("тест не найден"));
     else if (a.isAmbiguous() && a.chosen < 0)
         notes.append(QStringLiteral("неоднозначно: ") + fittingTestsText(a, catalog));
     else if (a.isAmbiguous())
         notes.append(QStringLiteral("тест выбран учителем из: ") + fittingTestsText(a, catalog));
+    if (a.accountShared) {
+        notes.append(QStringLiteral("под учётной записью %1 проходили тест и под другими фамилиями, "
+                                    "именами или отчествами")
+                         .arg(a.account));
+    }
+    if (a.namesShared)
+        notes.append(QStringLiteral("под этими фамилией, именем и отчеством проходили тест и под другой учётной записью"));
+    if (!a.interruption.isEmpty())
+        notes.append(QStringLiteral("продолжена после перерыва: ") + a.interruption);
     if (a.recovered)
         notes.append(QStringLiteral("восстановлен из незаконченной записи (скрытый временный файл)"));
     if (a.procentMismatch()) {
@@ -101,8 +126,8 @@ QString noteText(const Attempt &a, const TestCatalog &catalog)
                                     "файл изменён вручную")
                          .arg(stored));
     }
-    if (a.accountFlags)
-        notes.append(accountFlagsText(a));
+    if (a.beyondRules)
+        notes.append(beyondRulesText());
     return notes.join(QStringLiteral("; "));
 }
 

@@ -21,7 +21,7 @@ QString testText(const Attempt &a, const TestCatalog &catalog);
 QString noteText(const Attempt &a, const TestCatalog &catalog);
 
 // The same in a few words, for a table's narrow column; empty when nothing.
-QString noteBrief(const Attempt &a);
+QString noteBrief(const Attempt &a, const TestCatalog &catalog);
 
 // The names of the tests that fit, in the catalog's order.
 QString fittingTestsText(const Attempt &a, const TestCatalog &catalog);

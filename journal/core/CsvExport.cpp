@@ -1,6 +1,7 @@
 #include "CsvExport.h"
 
 #include "AttemptText.h"
+#include "Score.h"
 
 #include <QStringEncoder>
 
@@ -15,8 +16,9 @@ QStringList journalHeader()
             QStringLiteral("Отчество"), QStringLiteral("Учётная запись"),
             QStringLiteral("Тест"),
             QStringLiteral("Дата"),     QStringLiteral("Время"),
-            QStringLiteral("Длительность"), QStringLiteral("Вопросов"),
+            QStringLiteral("Длительность"), QStringLiteral("Ответов"),
             QStringLiteral("Верно"),    QStringLiteral("Процент"),
+            QStringLiteral("Процент в отчёте"),
             QStringLiteral("Оценка"),   QStringLiteral("Примечание"),
             QStringLiteral("Файл")};
 }
@@ -24,6 +26,7 @@ QStringList journalHeader()
 QStringList journalRow(const Journal &journal, int attempt, const Grades &grades)
 {
     const Attempt &a = journal.attempts.at(attempt);
+    const Score score = scoreOf(a, journal.catalog);
     return {a.fam,
             a.name,
             a.otch,
@@ -32,10 +35,11 @@ QStringList journalRow(const Journal &journal, int attempt, const Grades &grades
             dateText(a),
             timeText(a),
             durationText(a.vremya),
-            QString::number(a.answers.size()),
+            answeredText(score),
             QString::number(a.right),
+            percentText(score.percent()),
             percentText(a.percent),
-            QString::number(grades.mark(a.percent)),
+            QString::number(grades.mark(score.percent())),
             noteText(a, journal.catalog),
             a.file()};
 }

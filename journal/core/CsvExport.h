@@ -21,9 +21,10 @@ enum JournalColumn {
     DateColumn, // from the date to the mark: the journal's own numbers
     TimeColumn,
     DurationColumn,
-    QuestionsColumn,
+    QuestionsColumn,      // positions reached out of the questions posed: "3 из 4"
     RightColumn,
-    PercentColumn,
+    PercentColumn,        // over the questions posed where the test is known; the mark follows it
+    ReportPercentColumn,  // the record's own: over the positions reached, as the student's report shows
     MarkColumn,
     NoteColumn,
     FileColumn,

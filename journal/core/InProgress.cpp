@@ -31,6 +31,7 @@ InProgressAttempt attemptOf(const TCheckpoint &cp, const QFileInfo &file, const 
     a.computer = cp.Computer.text();
     a.saved = checkpoint::savedLocal(cp);
     a.account = cp.Account.text();
+    a.continuations = std::max(cp.Continuations, 0);
     if (cp.State == AttemptState::Abandoned)
         a.state = InProgressAttempt::State::Abandoned;
     else if (cp.State == AttemptState::Ended)
@@ -132,6 +133,16 @@ QString stateText(InProgressAttempt::State state)
         return QStringLiteral("завершена, результат ещё не записан");
     }
     return QString();
+}
+
+QString stateText(const InProgressAttempt &a)
+{
+    QString text = stateText(a.state);
+    if (a.continuations > 0)
+        text += QStringLiteral("; продолжена после перерыва");
+    if (a.continuations > 1)
+        text += QStringLiteral(" (перерывов: %1)").arg(a.continuations);
+    return text;
 }
 
 QString timeLeftText(qint64 seconds)

@@ -36,6 +36,7 @@ struct InProgressAttempt {
     QString computer;
     QDateTime saved;
     QString account; // the login account that ran it
+    int continuations = 0; // how often it was continued after an interruption
     State state = State::Interrupted;
 };
 
@@ -76,6 +77,9 @@ CheckpointLook lookAtCheckpoints(const QStringList &resultFolders, const Checkpo
                                  const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 QString stateText(InProgressAttempt::State state);
+// The state, and that the attempt was continued after a break when it was:
+// "идёт; продолжена после перерыва (перерывов: 2)".
+QString stateText(const InProgressAttempt &a);
 // "12:30" minutes and seconds left, "время истекло" when none.
 QString timeLeftText(qint64 seconds);
 

@@ -1,10 +1,11 @@
 #include "Loader.h"
 
-#include "AccountFlags.h"
+#include "BeyondRules.h"
 
 #include "FileHead.h"
 #include "Matching.h"
 #include "ResultRecord.h"
+#include "SharedAccounts.h"
 #include "TestRecord.h"
 
 #include <QDateTime>
@@ -661,7 +662,8 @@ Journal JournalReader::journal(bool consume)
     // The order is total (no two attempts share a file): sorted in place, no buffer.
     std::sort(j.attempts.begin(), j.attempts.end(), comesBefore);
     j.withAccount = attachAccounts(j.attempts, std::move(reports));
-    markAccountFlags(j.attempts, j.catalog);
+    markSharedAccounts(j.attempts);
+    markBeyondRules(j.attempts, j.catalog);
     return j;
 }
 

@@ -2,6 +2,7 @@
 
 #include "RecordText.h"
 #include "RussianNumber.h"
+#include "Score.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@ namespace {
 constexpr double TooEasy = 0.9;
 constexpr double TooHard = 0.2;
 constexpr double WeakDiscrimination = 0.2;
-constexpr int AttemptsForDiscrimination = 10;
 
 // Running means and co-moments (Welford): values that are all equal leave
 // the spread at exactly zero, so a correlation that cannot be computed is seen.
@@ -48,10 +48,11 @@ struct Sheet {
     std::array<std::uint8_t, MaxQuestions + 1> shown;   // answers at the question
     std::array<std::uint8_t, MaxQuestions + 1> rightThere;
     int distinct = 0;
-    int answers = 0;
+    int answers = 0;   // the divisor of its percentage: the questions posed where known
     int right = 0;
 
-    explicit Sheet(const Attempt &a) : answers(int(a.answers.size())), right(a.right)
+    Sheet(const Attempt &a, const Score &counted)
+        : answers(std::max(counted.posed, int(a.answers.size()))), right(a.right)
     {
         score.fill(-1);
         variant.fill(0);
@@ -72,13 +73,13 @@ struct Sheet {
 QStringList flagsOf(const QuestionFigures &q, const TVopros &vopros)
 {
     QStringList flags;
-    if (q.posed == 0)
+    if (q.posed < AnswersToJudge)
         return flags;
     if (*q.facility > TooEasy)
         flags.append(QStringLiteral("слишком лёгкий: лёгкость %1 выше 0,9").arg(decimalText(*q.facility, 2)));
     if (*q.facility < TooHard)
         flags.append(QStringLiteral("слишком трудный: лёгкость %1 ниже 0,2").arg(decimalText(*q.facility, 2)));
-    if (q.discrimination && *q.discrimination < WeakDiscrimination && q.posed >= AttemptsForDiscrimination) {
+    if (q.discrimination && *q.discrimination < WeakDiscrimination) {
         flags.append(QStringLiteral("плохо отличает сильных от слабых: различение %1 ниже 0,2")
                          .arg(decimalText(*q.discrimination, 2)));
     }
@@ -185,8 +186,9 @@ TestFigures analyseTest(const Journal &journal, int test, const QList<int> &atte
         const Attempt &a = journal.attempts.at(i);
         if (a.test() != test)
             continue;
-        sheets.append(Sheet(a));
-        percents.append(a.percent);
+        const Score score = scoreOf(a, journal.catalog);
+        sheets.append(Sheet(a, score));
+        percents.append(score.percent());
     }
     f.attempts = int(sheets.size());
     addTestLevel(f, percents);
@@ -202,7 +204,7 @@ TestFigures analyseTest(const Journal &journal, int test, const QList<int> &atte
             ++figures.posed;
             figures.right += s.score[q];
             ++figures.chosen[s.variant[q] - 1];
-            // The attempt's percentage on its other questions.
+            // The attempt's percentage on its other questions, those not reached counting wrong.
             const int othersShown = s.answers - s.shown[q];
             const int othersRight = s.right - s.rightThere[q];
             if (othersShown > 0)
@@ -212,6 +214,15 @@ TestFigures analyseTest(const Journal &journal, int test, const QList<int> &atte
             figures.facility = double(figures.right) / figures.posed;
         figures.discrimination = itemRest.value();
         figures.flags = flagsOf(figures, record.vopros(q));
+        if (figures.posed > 0 && figures.posed < AnswersToJudge) {
+            figures.tooFew = QStringLiteral("судить рано: %1, нужно хотя бы %2")
+                                 .arg(russianCount(figures.posed, QStringLiteral("ответ"), QStringLiteral("ответа"),
+                                                   QStringLiteral("ответов")))
+                                 .arg(AnswersToJudge);
+            f.judgeNote = QStringLiteral("Замечания к вопросу появляются, когда на него дано хотя бы %1 ответов; "
+                                         "до тех пор он не оценивается.")
+                              .arg(AnswersToJudge);
+        }
         f.questions.append(figures);
     }
     addKr20(f, sheets, k);

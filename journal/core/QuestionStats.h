@@ -11,6 +11,10 @@
 
 namespace journal {
 
+// Below this many answers a question is not judged: with one to three
+// students nearly every question looks too easy, too hard or badly answered.
+constexpr int AnswersToJudge = 10;
+
 // How one question of a test worked over a set of attempts.
 struct QuestionFigures {
     int number = 0;          // the question's slot, 1..VsegoVopros
@@ -22,7 +26,8 @@ struct QuestionFigures {
     // Corrected item–rest correlation: the point-biserial correlation between
     // right or wrong here and the attempt's percentage on its other questions.
     std::optional<double> discrimination;
-    QStringList flags;       // what the teacher should look at, in words
+    QStringList flags;       // what the teacher should look at, in words; none below AnswersToJudge
+    QString tooFew;          // instead of flags, why it is not judged yet; empty when judged or not posed
 };
 
 // How a whole test worked over a set of attempts.
@@ -33,6 +38,7 @@ struct TestFigures {
     std::optional<double> sd;     // sample standard deviation
     std::optional<double> kr20;   // Kuder–Richardson 20 reliability
     QString kr20Note;             // why it is not computed, when it is not
+    QString judgeNote;            // why some questions are not judged yet; empty when all posed are
     QList<QuestionFigures> questions;
 };
 

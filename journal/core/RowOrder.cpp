@@ -1,5 +1,7 @@
 #include "RowOrder.h"
 
+#include "Score.h"
+
 #include <algorithm>
 #include <type_traits>
 #include <utility>
@@ -34,10 +36,12 @@ bool isShown(const Attempt &a, const QString &names, const RowChoice &choice)
                        [&](const QString &word) { return names.contains(word); });
 }
 
-int noteKind(const Attempt &a)
+int noteKind(const Attempt &a, const TestCatalog &catalog)
 {
     return (a.fits.isEmpty() ? 1 : 0) | (a.isAmbiguous() && a.chosen < 0 ? 2 : 0) | (a.isAmbiguous() ? 4 : 0)
-           | (a.recovered ? 8 : 0) | (a.procentMismatch() ? 16 : 0);
+           | (a.recovered ? 8 : 0) | (a.procentMismatch() ? 16 : 0) | (a.interruption.isEmpty() ? 0 : 32)
+           | (a.accountShared ? 64 : 0) | (a.namesShared ? 128 : 0)
+           | (scoreOf(a, catalog).unreached() > 0 ? 256 : 0);
 }
 
 namespace {
@@ -91,8 +95,11 @@ QList<int> shownRows(const Journal &journal, const SortKeys &keys, const RowChoi
     case By::Duration: sortBy(rows, choice.descending, [&](int i) { return attempt(i).vremya; }); break;
     case By::Questions: sortBy(rows, choice.descending, [&](int i) { return attempt(i).answers.size(); }); break;
     case By::Right: sortBy(rows, choice.descending, [&](int i) { return attempt(i).right; }); break;
-    case By::Percent: sortBy(rows, choice.descending, [&](int i) { return attempt(i).percent; }); break;
-    case By::Note: sortBy(rows, choice.descending, [&](int i) { return noteKind(attempt(i)); }); break;
+    case By::Percent:
+        sortBy(rows, choice.descending, [&](int i) { return scoreOf(attempt(i), journal.catalog).percent(); });
+        break;
+    case By::ReportPercent: sortBy(rows, choice.descending, [&](int i) { return attempt(i).percent; }); break;
+    case By::Note: sortBy(rows, choice.descending, [&](int i) { return noteKind(attempt(i), journal.catalog); }); break;
     }
     return rows;
 }

@@ -13,7 +13,8 @@ namespace journal {
 struct RowChoice {
     // Besides a test of the catalog (its index), the choice may ask for these.
     enum TestChoice { AllTests = -1, NoTest = -2, Unresolved = -3 };
-    enum class SortBy { Journal, Fam, Name, Otch, Account, Test, Date, Time, Duration, Questions, Right, Percent, Note };
+    enum class SortBy { Journal, Fam, Name, Otch, Account, Test, Date, Time, Duration, Questions, Right, Percent,
+                        ReportPercent, Note };
 
     int test = AllTests;
     QDate from;         // either end may be invalid: open on that side
@@ -39,6 +40,6 @@ bool isShown(const Attempt &a, const QString &names, const RowChoice &choice);
 QList<int> shownRows(const Journal &journal, const SortKeys &keys, const RowChoice &choice);
 
 // The kinds of note an attempt has, as a number that sorts none first.
-int noteKind(const Attempt &a);
+int noteKind(const Attempt &a, const TestCatalog &catalog);
 
 } // namespace journal

@@ -11,14 +11,19 @@ void TestCatalog::add(const QString &path, std::shared_ptr<const TTest> record)
 {
     const QByteArray content = testContent(*record);
     const auto found = m_byContent.constFind(content);
+    const int kol = record->Kol >= 1 && record->Kol <= record->VsegoVopros ? record->Kol : 0;
     if (found != m_byContent.constEnd()) {
-        m_tests[*found].files.append(path);
+        Test &same = m_tests[*found];
+        same.files.append(path);
+        if (same.posed != kol)
+            same.posed = 0; // the files disagree: which count an attempt had is not known
         return;
     }
     Test t;
     t.key = QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex();
     t.name = testTitle(*record, path);
     t.files = {path};
+    t.posed = kol;
     for (int n = 1; n <= record->VsegoVopros && n <= MaxQuestions; ++n) {
         const std::int32_t k = record->vopros(n).PravOtvet;
         t.rightVariant[n] = (k >= 1 && k <= VariantCount) ? static_cast<std::int8_t>(k) : 0;

@@ -23,6 +23,9 @@ struct Test {
     std::shared_ptr<const TTest> record;
     // Right variant of questions 1..count, 0 where the key is no variant 1..4.
     std::array<std::int8_t, MaxQuestions + 1> rightVariant{};
+    // The questions one attempt poses (Kol) when every file of the test gives
+    // the same count within 1..VsegoVopros; 0 when that is not known.
+    int posed = 0;
 
     int questionCount() const { return record->VsegoVopros; }
 };

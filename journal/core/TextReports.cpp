@@ -58,6 +58,7 @@ struct Words {
     QByteArray wrong = Cp1251::encode(QStringLiteral("НЕВЕРНО"));
     QByteArray percent = Cp1251::encode(QStringLiteral("Оценка правильных ответов (%%) = "));
     QByteArray account = Cp1251::encode(QStringLiteral("Учётная запись: "));
+    QByteArray continued = Cp1251::encode(QStringLiteral("Попытка продолжена после перерыва: "));
 };
 
 const Words &words()
@@ -214,7 +215,10 @@ std::optional<TextReport> readTextReport(QByteArrayView bytes, NameTexts *accoun
         if (takeWord(line, w.account)) {
             NameTexts own;
             report.account = (accounts ? accounts : &own)->text(line);
-            break;
+        } else if (takeWord(line, w.continued)) {
+            report.interruption = Cp1251::decode(line.toByteArray());
+            if (report.interruption.endsWith(QLatin1Char('.')))
+                report.interruption.chop(1);
         }
     }
     return report;
@@ -222,8 +226,10 @@ std::optional<TextReport> readTextReport(QByteArrayView bytes, NameTexts *accoun
 
 int attachAccounts(QList<Attempt> &attempts, QList<TextReport> reports)
 {
-    for (Attempt &a : attempts)
+    for (Attempt &a : attempts) {
         a.account.clear();
+        a.interruption.clear();
+    }
     // Both sides by key, then by moment: each key's attempts and reports stand together.
     std::sort(reports.begin(), reports.end(), [](const TextReport &x, const TextReport &y) {
         return std::tie(x.key, x.second, x.account) < std::tie(y.key, y.second, y.account);
@@ -255,6 +261,7 @@ int attachAccounts(QList<Attempt> &attempts, QList<TextReport> reports)
         const auto give = [&](std::size_t g, const TextReport &report) {
             taken[g] = 1;
             attempts[group[g]].account = report.account;
+            attempts[group[g]].interruption = report.interruption;
             given += report.account.isEmpty() ? 0 : 1;
         };
         const TextReport *undated = nullptr;

@@ -20,6 +20,9 @@ struct TextReport {
     std::size_t key = 0; // of the names and the answers, as reportKeyOf gives it for the record
     qint64 second = -1;  // the date line's moment (secondOf), -1 when it gives none
     QString account;     // empty when the report has no account line (an older runner)
+    // When the attempt was interrupted and continued: "прервана 05.03.2024 в
+    // 13:01:00 (перерывов: 2)", as its report says; empty when it was not.
+    QString interruption;
 };
 
 // The key of a record, the same as the key of its text report.
@@ -33,7 +36,7 @@ qint64 secondOf(const QDate &date, const QTime &time);
 // account's text once across many reports.
 std::optional<TextReport> readTextReport(QByteArrayView bytes, NameTexts *accounts = nullptr);
 
-// Gives each attempt the account of its report, and clears it where none is
+// Gives each attempt the account and the interruption of its report, and clears them where none is
 // found; tells how many attempts have one. A report is written right after its record, or much later when an
 // ended attempt is settled at the next registration: of the attempts with the
 // report's key, it goes to the latest that ended before it was written (a few

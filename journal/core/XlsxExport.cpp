@@ -4,6 +4,7 @@
 #include "CsvExport.h"
 #include "QuestionStats.h"
 #include "RecordText.h"
+#include "Score.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -152,10 +153,12 @@ void writeAttempt(Sheet &sheet, int row, const Journal &journal, int index, cons
     sheet.dateTime(row, TimeColumn, lxw_datetime{0, 0, 0, a.time.hour(), a.time.minute(), double(a.time.second())},
                    f.time);
     sheet.number(row, DurationColumn, durationSeconds(a.vremya) / (24.0 * 3600), f.duration);
-    sheet.number(row, QuestionsColumn, double(a.answers.size()));
+    const Score score = scoreOf(a, journal.catalog);
+    sheet.text(row, QuestionsColumn, texts.at(QuestionsColumn)); // "3 из 4"
     sheet.number(row, RightColumn, a.right);
-    sheet.number(row, PercentColumn, a.percent, f.percent);
-    sheet.number(row, MarkColumn, grades.mark(a.percent));
+    sheet.number(row, PercentColumn, score.percent(), f.percent);
+    sheet.number(row, ReportPercentColumn, a.percent, f.percent);
+    sheet.number(row, MarkColumn, grades.mark(score.percent()));
 }
 
 void writeAttempts(lxw_workbook *book, const Formats &f, const Journal &journal, const QList<int> &attempts,
@@ -163,7 +166,7 @@ void writeAttempts(lxw_workbook *book, const Formats &f, const Journal &journal,
 {
     Sheet sheet(book, sheetName(QStringLiteral("Попытки"), taken));
     sheet.header(journalHeader(), int(attempts.size()), f.header);
-    sheet.widths({16, 12, 16, 16, 24, 11, 9, 12, 9, 7, 9, 7, 40, 50});
+    sheet.widths({16, 12, 16, 16, 24, 11, 9, 12, 9, 7, 9, 10, 7, 40, 50});
     int row = 1;
     for (const int i : attempts)
         writeAttempt(sheet, row++, journal, i, grades, f);
@@ -201,7 +204,7 @@ void writeAnalysis(lxw_workbook *book, const Formats &f, const Journal &journal,
             sheet.number(row, 10, *q.discrimination, f.fraction);
         else
             sheet.text(row, 10, QStringLiteral("—"));
-        sheet.text(row, 11, q.flags.join(QStringLiteral("; ")));
+        sheet.text(row, 11, q.flags.isEmpty() ? q.tooFew : q.flags.join(QStringLiteral("; ")));
         ++row;
     }
     ++row;
@@ -215,11 +218,14 @@ void writeAnalysis(lxw_workbook *book, const Formats &f, const Journal &journal,
     };
     sheet.text(row, 1, QStringLiteral("Тест"), f.header);
     sheet.text(row++, 2, t.name);
-    figure(QStringLiteral("Попыток"), double(figures.attempts), QString());
+    sheet.text(row, 1, QStringLiteral("Попыток"), f.header);
+    sheet.number(row++, 2, figures.attempts); // a count: a whole number, not 4.00
     figure(QStringLiteral("Средний процент"), figures.mean, QStringLiteral("—"));
     figure(QStringLiteral("Медиана процента"), figures.median, QStringLiteral("—"));
     figure(QStringLiteral("Стандартное отклонение"), figures.sd, QStringLiteral("—"));
     figure(QStringLiteral("Надёжность KR-20"), figures.kr20, figures.kr20Note);
+    if (!figures.judgeNote.isEmpty())
+        sheet.text(row, 1, figures.judgeNote);
 }
 
 } // namespace

@@ -41,6 +41,8 @@ QString summaryText(const TestFigures &f)
                        .arg(optionalText(f.mean, 2), optionalText(f.median, 2), optionalText(f.sd, 2));
     text += QLatin1Char(' ');
     text += f.kr20 ? QStringLiteral("Надёжность KR-20: %1.").arg(decimalText(*f.kr20, 2)) : f.kr20Note;
+    if (!f.judgeNote.isEmpty())
+        text += QLatin1Char(' ') + f.judgeNote;
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "ColumnWidths.h"
 
 #include "AttemptText.h"
+#include "Score.h"
 #include "JournalModel.h"
 
 #include <QFontMetrics>
@@ -98,8 +99,9 @@ QSet<QString> columnTexts(const JournalModel &model, int column)
     case JournalModel::Note: {
         QSet<QString> notes;
         for (const Attempt &a : model.journal().attempts) {
-            if (a.fits.size() != 1 || a.recovered || a.procentMismatch())
-                notes.insert(noteBrief(a));
+            if (a.fits.size() != 1 || a.recovered || a.procentMismatch() || !a.interruption.isEmpty() || a.accountShared
+                || a.namesShared || scoreOf(a, model.journal().catalog).unreached() > 0)
+                notes.insert(noteBrief(a, model.journal().catalog));
         }
         return notes;
     }
@@ -107,9 +109,10 @@ QSet<QString> columnTexts(const JournalModel &model, int column)
     case JournalModel::Date: return {QStringLiteral("00.00.0000")};
     case JournalModel::Time: return {QStringLiteral("00:00:00")};
     case JournalModel::Duration: return {QStringLiteral("000:00:00")};
-    case JournalModel::Questions:
+    case JournalModel::Questions: return {QStringLiteral("80 из 80")};
     case JournalModel::Right: return {QStringLiteral("80")};
-    case JournalModel::Percent: return {QStringLiteral("100,00")};
+    case JournalModel::Percent:
+    case JournalModel::ReportPercent: return {QStringLiteral("100,00")};
     case JournalModel::Mark: return {QStringLiteral("5")};
     default: return {};
     }

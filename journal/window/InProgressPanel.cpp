@@ -60,7 +60,7 @@ public:
         case Computer:
             return a.computer;
         case State:
-            return journal::stateText(a.state);
+            return journal::stateText(a);
         case Saved:
             return a.saved.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         default:

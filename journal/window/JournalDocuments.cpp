@@ -5,6 +5,7 @@
 #include "CsvExport.h"
 #include "ProgramDir.h"
 #include "QuestionPicture.h"
+#include "Score.h"
 #include "Summary.h"
 
 #include "TablePages.h"
@@ -112,8 +113,11 @@ QList<int> printedColumns(const Journal &journal)
 {
     QList<int> columns;
     for (int c = 0; c < FileColumn; ++c) { // the file's path does not fit on paper
-        if (c != AccountColumn || journal.withAccount > 0)
-            columns.append(c);
+        if (c == AccountColumn && journal.withAccount == 0)
+            continue;
+        if (c == ReportPercentColumn) // in the note of an attempt ended early, as in the window
+            continue;
+        columns.append(c);
     }
     return columns;
 }
@@ -188,11 +192,13 @@ void fillAttempt(QTextDocument &document, const Journal &journal, int attempt, c
         html += QStringLiteral("Учётная запись: <b>%1</b><br>").arg(esc(a.account));
     html += QStringLiteral("Окончен %1 в %2, длительность %3<br>")
                 .arg(dateText(a), timeText(a), durationText(a.vremya));
-    html += QStringLiteral("Ответов: %1, верно: %2, процент: %3, оценка: <b>%4</b></p>")
-                .arg(a.answers.size())
+    const Score score = scoreOf(a, journal.catalog);
+    html += QStringLiteral("Ответов: %1, верно: %2, процент: %3, в отчёте: %4, оценка: <b>%5</b><br>%6</p>")
+                .arg(answeredText(score))
                 .arg(a.right)
-                .arg(percentText(a.percent))
-                .arg(grades.mark(a.percent));
+                .arg(percentText(score.percent()), percentText(a.percent))
+                .arg(grades.mark(score.percent()))
+                .arg(esc(scoreText(score)));
     const QString note = noteText(a, journal.catalog);
     if (!note.isEmpty())
         html += QStringLiteral("<p><i>Примечание: %1</i></p>").arg(esc(note));

@@ -55,6 +55,7 @@ RowChoice::SortBy JournalFilter::sortByOfColumn(int column)
     case JournalModel::Right: return By::Right;
     case JournalModel::Percent:
     case JournalModel::Mark: return By::Percent;
+    case JournalModel::ReportPercent: return By::ReportPercent;
     case JournalModel::Note: return By::Note;
     default: return By::Journal;
     }

@@ -2,6 +2,7 @@
 
 #include "AttemptText.h"
 #include "CsvExport.h"
+#include "Score.h"
 
 #include <QBrush>
 #include <QColor>
@@ -74,11 +75,12 @@ QString JournalModel::text(const Attempt &a, int column) const
     case Date: return dateText(a);
     case Time: return timeText(a);
     case Duration: return durationText(a.vremya);
-    case Questions: return QString::number(a.answers.size());
+    case Questions: return answeredText(scoreOf(a, m_journal.catalog));
     case Right: return QString::number(a.right);
-    case Percent: return percentText(a.percent);
-    case Mark: return QString::number(m_grades.mark(a.percent));
-    case Note: return noteBrief(a);
+    case Percent: return percentText(scoreOf(a, m_journal.catalog).percent());
+    case ReportPercent: return percentText(a.percent);
+    case Mark: return QString::number(m_grades.mark(scoreOf(a, m_journal.catalog).percent()));
+    case Note: return noteBrief(a, m_journal.catalog);
     default: return QString();
     }
 }
@@ -109,6 +111,8 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
                 .arg(fittingTestsText(a, m_journal.catalog));
         if (index.column() == Note) // the note in full; nothing when there is none
             return noteText(a, m_journal.catalog);
+        if (index.column() == Questions || index.column() == Percent || index.column() == ReportPercent)
+            return scoreText(scoreOf(a, m_journal.catalog));
         if (index.column() == Account && a.account.isEmpty())
             return QStringLiteral("Учётная запись не известна: текстового отчёта этой попытки нет "
                                   "или он записан прежней версией программы тестирования.");
@@ -132,7 +136,11 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
 
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::ToolTipRole && section == Percent)
+        return QStringLiteral("Процент от заданных тестом вопросов; по нему ставится оценка");
+    if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     return journalHeader().at(section);
 }

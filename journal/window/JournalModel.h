@@ -15,9 +15,9 @@ class JournalModel : public QAbstractTableModel {
 public:
     // The columns of the exports, but for the file.
     enum Column { Fam = journal::FamColumn, Name, Otch, Account, Test, Date, Time, Duration, Questions, Right, Percent,
-                  Mark, Note, ColumnCount };
+                  ReportPercent, Mark, Note, ColumnCount };
     static_assert(int(Account) == journal::AccountColumn && int(Date) == journal::DateColumn
-                  && int(Note) == journal::NoteColumn && int(ColumnCount) == journal::FileColumn);
+                  && int(ReportPercent) == journal::ReportPercentColumn && int(Note) == journal::NoteColumn && int(ColumnCount) == journal::FileColumn);
     enum Role {
         CandidateNamesRole = Qt::UserRole + 1, // the names of the tests that fit (QStringList)
         CandidateTestsRole,                    // their catalog indices (QVariantList)

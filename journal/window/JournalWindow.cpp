@@ -423,6 +423,9 @@ void JournalWindow::showJournal(Loaded loaded)
     fillTestFilter();
     // Results of older runners name no account: their names keep the room.
     TableJournal->setColumnHidden(JournalModel::Account, Model->journal().withAccount == 0);
+    // The report's percentage stands in the note of an attempt ended early ("в отчёте
+    // 100,00"): with names of 30 letters the window has no room for one more column.
+    TableJournal->setColumnHidden(JournalModel::ReportPercent, true);
     m_wantedWidths = wantedJournalWidths(TableJournal, *Model);
     fitJournalColumns(TableJournal, m_wantedWidths);
     const bool empty = Model->rowCount() == 0;

@@ -35,7 +35,7 @@ QString QuestionModel::text(const QuestionFigures &q, int column) const
     case Right: return QString::number(q.right);
     case Facility: return q.facility ? decimalText(*q.facility, 2) : QStringLiteral("—");
     case Discrimination: return q.discrimination ? decimalText(*q.discrimination, 2) : QStringLiteral("—");
-    case Flags: return q.flags.join(QStringLiteral("; "));
+    case Flags: return q.flags.isEmpty() ? q.tooFew : q.flags.join(QStringLiteral("; "));
     default: {
         const int k = column - Variant1 + 1;
         const QString count = QString::number(q.chosen[k - 1]);

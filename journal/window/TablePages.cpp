@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace TablePages {
@@ -21,9 +22,34 @@ qreal longestWord(const QFontMetricsF &fm, const QString &text)
     return widest;
 }
 
-qreal textHeight(const QFontMetricsF &fm, const QString &text, qreal width)
+qreal textHeight(const QFontMetricsF &fm, const QString &text, qreal width, int wrap)
 {
-    return fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+    return fm.boundingRect(QRectF(0, 0, width, 1e6), wrap, text).height();
+}
+
+// Least widths that together exceed the page: the widest give way first, all
+// of them down to one level, so that narrow columns (numbers, dates) keep theirs.
+QList<qreal> fitLeast(QList<qreal> least, qreal pageWidth)
+{
+    QList<qreal> sorted = least;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    qreal cap = sorted.value(0);
+    qreal total = std::accumulate(least.cbegin(), least.cend(), qreal(0));
+    for (int k = 1; k <= sorted.size() && total > pageWidth; ++k) {
+        // The k widest stand at cap; lowering them to the next width saves k × the step.
+        const qreal next = k < sorted.size() ? sorted.at(k) : 0;
+        const qreal saving = k * (cap - next);
+        if (total - saving <= pageWidth) {
+            cap -= (total - pageWidth) / k;
+            total = pageWidth;
+            break;
+        }
+        total -= saving;
+        cap = next;
+    }
+    for (qreal &w : least)
+        w = std::min(w, cap);
+    return least;
 }
 
 // Each column gets at least its longest word; what is left of the page goes
@@ -89,11 +115,18 @@ Layout layOut(const QStringList &header, const QList<QStringList> &rows, const Q
             layout.font.setPointSizeF(std::max(SmallestPoints, layout.font.pointSizeF() - 0.5));
             continue;
         }
+        if (needed > pageWidth) {
+            layout.breakWords = true;
+            least = fitLeast(least, pageWidth);
+            for (int c = 0; c < columns; ++c)
+                whole[c] = std::max(whole[c], least[c]);
+        }
         layout.columnWidths = columnWidths(least, whole, pageWidth);
         layout.headerHeight = 0;
         for (int c = 0; c < columns; ++c) {
             layout.headerHeight = std::max(layout.headerHeight,
-                                           textHeight(fmBold, header[c], layout.columnWidths[c] - 2 * layout.padding));
+                                           textHeight(fmBold, header[c], layout.columnWidths[c] - 2 * layout.padding,
+                                                      layout.wrapFlag()));
         }
         layout.headerHeight += 2 * layout.padding;
         layout.rowHeights.clear();
@@ -101,7 +134,8 @@ Layout layOut(const QStringList &header, const QList<QStringList> &rows, const Q
         for (const QStringList &row : rows) {
             qreal h = fm.height();
             for (int c = 0; c < columns; ++c)
-                h = std::max(h, textHeight(fm, row.value(c), layout.columnWidths[c] - 2 * layout.padding));
+                h = std::max(h, textHeight(fm, row.value(c), layout.columnWidths[c] - 2 * layout.padding,
+                                           layout.wrapFlag()));
             layout.rowHeights.append(h + 2 * layout.padding);
         }
         break;
@@ -127,7 +161,7 @@ void drawPage(QPainter &painter, const Layout &layout, int page, const QStringLi
                 painter.fillRect(cell, QColor(0xE0, 0xE0, 0xE0));
             painter.drawRect(cell);
             const int align = isHeader ? Qt::AlignHCenter : rightAligned.contains(c) ? Qt::AlignRight : Qt::AlignLeft;
-            painter.drawText(cell.adjusted(pad, pad, -pad, -pad), align | Qt::AlignTop | Qt::TextWordWrap,
+            painter.drawText(cell.adjusted(pad, pad, -pad, -pad), align | Qt::AlignTop | layout.wrapFlag(),
                              cells.value(c));
             x += layout.columnWidths[c];
         }

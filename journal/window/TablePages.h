@@ -27,6 +27,11 @@ struct Layout {
     qreal headerHeight = 0;
     QList<qreal> rowHeights;
     QList<Page> pages;
+    // Some words are wider than their column even at the smallest font (a long
+    // login, a name of 30 letters without a blank): lines then break anywhere.
+    bool breakWords = false;
+
+    int wrapFlag() const { return breakWords ? Qt::TextWrapAnywhere : Qt::TextWordWrap; }
 };
 
 // The first row of each page, for rows of these heights under a header row
@@ -36,7 +41,9 @@ QList<int> pageStarts(const QList<qreal> &rowHeights, qreal headerHeight, qreal 
 
 // Lays the table out for pages of the device's page size (width × height in
 // its pixels), under a title of height titleHeight on the first page. The
-// font shrinks, down to 5 points, until every column can hold its longest word.
+// font shrinks, down to 5 points, until every column can hold its longest word;
+// where even then they cannot, the widest columns give way and their lines
+// break inside words. The table never gets wider than the page.
 Layout layOut(const QStringList &header, const QList<QStringList> &rows, const QFont &font,
               const QPaintDevice *device, qreal pageWidth, qreal pageHeight, qreal titleHeight);
 

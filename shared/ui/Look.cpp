@@ -1,5 +1,7 @@
 #include "Look.h"
 
+#include "QtWords.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QPalette>
@@ -10,6 +12,8 @@ namespace Look {
 
 void setUpApplication(QApplication &app)
 {
+    // Searched last: Qt's own translations first, then the words they lack.
+    QApplication::installTranslator(new QtWords(&app));
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ru"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -2,7 +2,6 @@
 // read from the runner's text reports and shown in the journal, its window,
 // the attempt's detail and the exports.
 
-#include "AccountFlags.h"
 #include "AttemptDialog.h"
 #include "AttemptText.h"
 #include "CsvExport.h"
@@ -135,8 +134,8 @@ private slots:
     void accountOfEachAttempt_data();
     void accountOfEachAttempt();
     void reportOfNoRecordGivesNoAccount();
-    void flagsOfEachAttempt_data();
-    void flagsOfEachAttempt();
+    void sharedAccountsAndBreaksNoted_data();
+    void sharedAccountsAndBreaksNoted();
     void attemptsBeyondTheRules();
     void readAgainFollowsTheReports();
     void windowShowsTheAccount();
@@ -267,6 +266,72 @@ void TestJournalAccounts::textReports()
     QVERIFY(reportKeyOf(other) != report->key);
 }
 
+using Runs = QList<QStringList>; // each attempt: surname, account in its report, what its break line says
+
+void TestJournalAccounts::sharedAccountsAndBreaksNoted_data()
+{
+    QTest::addColumn<Runs>("runs");
+    QTest::addColumn<QStringList>("notes"); // the table's brief note of each attempt
+
+    const QString shared = QStringLiteral("запись у разных учеников");
+    const QString twice = QStringLiteral("ученик под разными записями");
+    QTest::newRow("each student under an own account")
+        << Runs{{"Петров", "petrov", ""}, {"Сидорова", "sidorova", ""}, {"Петров", "petrov", ""}}
+        << QStringList{"", "", ""};
+    QTest::newRow("one account under two students' names")
+        << Runs{{"Петров", "sidorova", ""}, {"Сидорова", "sidorova", ""}, {"Иванов", "ivanov", ""}}
+        << QStringList{shared, shared, ""};
+    QTest::newRow("one student under two accounts")
+        << Runs{{"Петров", "petrov", ""}, {"Петров", "gost", ""}} << QStringList{twice, twice};
+    QTest::newRow("letter case and blanks make no other student")
+        << Runs{{"Петров", "petrov", ""}, {"  петров ", "gost", ""}} << QStringList{twice, twice};
+    QTest::newRow("both at once")
+        << Runs{{"Петров", "gost", ""}, {"Сидорова", "gost", ""}, {"Сидорова", "sidorova", ""}}
+        << QStringList{shared, shared + "; " + twice, twice};
+    QTest::newRow("an account not known takes no part")
+        << Runs{{"Петров", "petrov", ""}, {"Петров", "", ""}, {"Сидорова", "", ""}} << QStringList{"", "", ""};
+    QTest::newRow("continued after a break")
+        << Runs{{"Петров", "petrov", "прервана 05.03.2024 в 13:01:00"}, {"Сидорова", "sidorova", ""}}
+        << QStringList{"продолжена после перерыва", ""};
+}
+
+// Each student logs in under an own account: the journal notes an account
+// under several students' names and one student under several accounts, and
+// an attempt its report says was continued after a break.
+void TestJournalAccounts::sharedAccountsAndBreaksNoted()
+{
+    QFETCH(Runs, runs);
+    QFETCH(QStringList, notes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeRecord(dir.filePath("Tests/chem.tst"), chemistry());
+    for (int i = 0; i < runs.size(); ++i) {
+        const QStringList &run = runs.at(i);
+        // Every question posed reached: no note of an attempt ended early.
+        const TRezult r = resultRecord(run.at(0), answersTo(chemistry(), {1, 2, 3, 4}, {true, i % 2 == 0, true, true}),
+                                       at(5, 10, i), durationValue(0, 10, 0), QStringLiteral("Пётр"),
+                                       QStringLiteral("Петрович"));
+        writeRecord(dir.filePath(QStringLiteral("Rezult/%1.tst").arg(i)), r);
+        const QStringList after = run.at(2).isEmpty()
+                                      ? QStringList()
+                                      : QStringList{QStringLiteral("Попытка продолжена после перерыва: ") + run.at(2)
+                                                    + QLatin1Char('.')};
+        writeFile(dir.filePath(QStringLiteral("Otchety/Rezult_%1.txt").arg(i)),
+                  textReport(r, at(5, 10, i, 1), run.at(1), QStringLiteral("H:mm:ss"), after));
+    }
+    const Journal j = loadJournal({{dir.filePath("Rezult")}, {dir.filePath("Tests")}});
+    QCOMPARE(j.attempts.size(), runs.size());
+    for (int i = 0; i < runs.size(); ++i) {
+        const Attempt &a = j.attempts.at(i); // in the order they ended
+        QCOMPARE(a.account, runs.at(i).at(1));
+        QCOMPARE(noteBrief(a, j.catalog), notes.at(i));
+        if (!runs.at(i).at(2).isEmpty()) {
+            QCOMPARE(a.interruption, runs.at(i).at(2));
+            QVERIFY(noteText(a, j.catalog).contains(QStringLiteral("продолжена после перерыва: ") + runs.at(i).at(2)));
+        }
+    }
+}
+
 void TestJournalAccounts::accountOfEachAttempt_data()
 {
     QTest::addColumn<QString>("file");
@@ -299,35 +364,6 @@ void TestJournalAccounts::reportOfNoRecordGivesNoAccount()
     QVERIFY(m_journal.unreadableFolders.isEmpty());
 }
 
-// Who took each attempt, as the accounts tell: one account under several
-// names, and one set of names under several accounts.
-void TestJournalAccounts::flagsOfEachAttempt_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("flags");
-    QTest::newRow("sidorova under Петров") << "prog/Rezult/Петров_10-00-00.tst" << int(SeveralNames);
-    QTest::newRow("sidorova under her own name") << "prog/Rezult/Сидорова_10-30-00.tst" << int(SeveralNames);
-    QTest::newRow("Иванов under ivanov") << "prog/Rezult/Иванов_09-00-00.tst" << int(SeveralAccounts);
-    QTest::newRow("Иванов under gost") << "prog/Rezult/Иванов_09-20-00.tst" << int(SeveralAccounts);
-    QTest::newRow("Козлов under kozlova") << "prog/Rezult/Козлов_12-40-00.tst" << int(SeveralAccounts);
-    QTest::newRow("Козлов without a report") << "prog/Rezult/Козлов_11-00-00.tst" << 0;
-    QTest::newRow("one account, one student") << "prog/Rezult/Егоров_13-00-00.tst" << 0;
-    QTest::newRow("an older runner's report") << "prog/Rezult/Старов_11-00-00.tst" << 0;
-}
-
-void TestJournalAccounts::flagsOfEachAttempt()
-{
-    QFETCH(QString, file);
-    QFETCH(int, flags);
-    const auto a = std::find_if(m_journal.attempts.cbegin(), m_journal.attempts.cend(),
-                                [&](const Attempt &x) { return x.file() == path(file); });
-    QVERIFY(a != m_journal.attempts.cend());
-    QCOMPARE(int(a->accountFlags), flags);
-    const QString note = noteText(*a, m_journal.catalog);
-    QCOMPARE(note.contains(QStringLiteral("и под другими фамилией, именем, отчеством")), bool(flags & SeveralNames));
-    QCOMPARE(note.contains(QStringLiteral("вводили и под другой учётной записью")), bool(flags & SeveralAccounts));
-}
-
 // The test's rules allow one attempt: the account's later attempt is flagged,
 // in the journal and in its export.
 void TestJournalAccounts::attemptsBeyondTheRules()
@@ -337,7 +373,7 @@ void TestJournalAccounts::attemptsBeyondTheRules()
     QFile::remove(path("prog/Tests/chem.rules"));
     QStringList beyond;
     for (const Attempt &a : j.attempts) {
-        if (a.accountFlags & BeyondRules)
+        if (a.beyondRules)
             beyond << QFileInfo(a.file()).fileName();
     }
     QCOMPARE(beyond, QStringList{QStringLiteral("Сидорова_10-30-00.tst")});

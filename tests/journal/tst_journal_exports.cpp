@@ -1,9 +1,12 @@
 // The journal's CSV and Excel exports, read back byte by byte and cell by cell.
 
+#include "AttemptText.h"
 #include "CsvExport.h"
 #include "JournalFixture.h"
 #include "Loader.h"
 #include "OutputFile.h"
+#include "QuestionStats.h"
+#include "Summary.h"
 #include "XlsxExport.h"
 #include "XlsxReading.h"
 
@@ -21,6 +24,8 @@ private slots:
     void csvWholeFile();
     void csvKeepsTheJournalsOrder();
     void csvFormulaNamesStayTextNumbersStayNumbers();
+    void marksOverTheQuestionsPosed_data();
+    void marksOverTheQuestionsPosed();
     void xlsxCellsAndSheets();
     void sheetNames_data();
     void sheetNames();
@@ -98,14 +103,17 @@ void TestJournalExports::csvWholeFile()
 {
     const QByteArray csv = journalCsv(m_journal, allAttempts(m_journal), Grades{});
     const QString expected =
-        QStringLiteral("Фамилия;Имя;Отчество;Учётная запись;Тест;Дата;Время;Длительность;Вопросов;Верно;Процент;"
-                       "Оценка;Примечание;Файл\r\n")
-        + QStringLiteral("\"О'Нил;Смит\";\"\"\"Ася\"\"\";\"Ли\nМи\";;Химия;04.03.2024;08:00:01;25:00:00;1;1;"
-                         "100,00;5;;%1\r\n")
+        QStringLiteral("Фамилия;Имя;Отчество;Учётная запись;Тест;Дата;Время;Длительность;Ответов;Верно;Процент;"
+                       "Процент в отчёте;Оценка;Примечание;Файл\r\n")
+        // One question of three reached: a third over the questions posed, all of them in the report.
+        + QStringLiteral("\"О'Нил;Смит\";\"\"\"Ася\"\"\";\"Ли\nМи\";;Химия;04.03.2024;08:00:01;25:00:00;1 из 3;1;"
+                         "33,33;100,00;2;завершена на 1 из 3 вопросов, в отчёте ученика 100,00 % (от данных "
+                         "ответов);%1\r\n")
               .arg(path("R/k.tst"))
-        + QStringLiteral("Петров;Пётр;Петрович;uchenik07;Химия;05.03.2024;10:15:30;0:12:05;3;2;66,67;3;;%1\r\n")
+        + QStringLiteral("Петров;Пётр;Петрович;uchenik07;Химия;05.03.2024;10:15:30;0:12:05;3 из 3;2;66,67;66,67;3;;%1\r\n")
               .arg(path("R/p.tst"))
-        + QStringLiteral("Яшин;Лев;Иванович;;;05.03.2024;23:59:59;0:00:00;2;2;100,00;5;\"тест не найден; процент в "
+        // No test: the questions posed are not known, and the record's percentage is the one.
+        + QStringLiteral("Яшин;Лев;Иванович;;;05.03.2024;23:59:59;0:00:00;2;2;100,00;100,00;5;\"тест не найден; процент в "
                          "файле (95,00) не совпадает с ответами: файл изменён вручную\";%1\r\n")
               .arg(path("R/y.tst"));
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
@@ -124,7 +132,7 @@ void TestJournalExports::csvKeepsTheJournalsOrder()
     QCOMPARE(lines.size(), 4); // header, two rows, nothing after the last CR LF
     QVERIFY(lines[1].startsWith(QStringLiteral("\"О'Нил")));
     QVERIFY(lines[2].startsWith(QStringLiteral("Яшин;")));
-    QVERIFY(lines[1].contains(QStringLiteral(";100,00;5;")));
+    QVERIFY(lines[1].contains(QStringLiteral(";33,33;100,00;2;")));
     QCOMPARE(lines[3], QString());
 }
 
@@ -136,8 +144,84 @@ void TestJournalExports::csvFormulaNamesStayTextNumbersStayNumbers()
     j.attempts[0].otch = QStringLiteral("@SUM(1)");
     j.attempts[0].account = QStringLiteral("-cmd");
     const QStringList lines = QString::fromUtf8(journalCsv(j, {0}, Grades{}).mid(3)).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.value(1).section(QLatin1Char(';'), 0, 11),
-             QStringLiteral("'=1+1;'+1;'@SUM(1);'-cmd;Химия;04.03.2024;08:00:01;25:00:00;1;1;100,00;5"));
+    QCOMPARE(lines.value(1).section(QLatin1Char(';'), 0, 12),
+             QStringLiteral("'=1+1;'+1;'@SUM(1);'-cmd;Химия;04.03.2024;08:00:01;25:00:00;1 из 3;1;33,33;100,00;2"));
+}
+
+void TestJournalExports::marksOverTheQuestionsPosed_data()
+{
+    QTest::addColumn<QList<int>>("kols");     // questions posed, by each file holding the test's questions
+    QTest::addColumn<QList<bool>>("rights");  // the positions reached, right or not
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<QString>("percent");     // the one the mark follows
+    QTest::addColumn<QString>("report");      // the record's, as the student's report showed it
+    QTest::addColumn<int>("mark");
+
+    QTest::newRow("one of four answered right, then ended")
+        << QList<int>{4} << QList<bool>{true} << "1 из 4" << "25,00" << "100,00" << 2;
+    QTest::newRow("three of four reached, one right")
+        << QList<int>{4} << QList<bool>{true, false, false} << "3 из 4" << "25,00" << "33,33" << 2;
+    QTest::newRow("every question posed reached")
+        << QList<int>{4} << QList<bool>{true, true, true, false} << "4 из 4" << "75,00" << "75,00" << 4;
+    QTest::newRow("nothing right") << QList<int>{5} << QList<bool>{false, false} << "2 из 5" << "0,00" << "0,00" << 2;
+    QTest::newRow("two files of the test agree")
+        << QList<int>{4, 4} << QList<bool>{true, true} << "2 из 4" << "50,00" << "100,00" << 3;
+    QTest::newRow("two files of the test disagree: the count is not known")
+        << QList<int>{4, 5} << QList<bool>{true, true} << "2" << "100,00" << "100,00" << 5;
+    QTest::newRow("no test: the count is not known")
+        << QList<int>{} << QList<bool>{true} << "1" << "100,00" << "100,00" << 5;
+    QTest::newRow("reached further than the test now poses")
+        << QList<int>{2} << QList<bool>{true, true, true} << "3" << "100,00" << "100,00" << 5;
+}
+
+// The journal counts over the questions an attempt posed where its test is
+// known, beside the record's own percentage: the rows, the workbook, the
+// marks' summary and the question analysis alike.
+void TestJournalExports::marksOverTheQuestionsPosed()
+{
+    QFETCH(QList<int>, kols);
+    QFETCH(QList<bool>, rights);
+    QFETCH(QString, answered);
+    QFETCH(QString, percent);
+    QFETCH(QString, report);
+    QFETCH(int, mark);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TTest physics = testRecord(QStringLiteral("Физика"), 6, {}, kols.value(0, 6));
+    for (int f = 0; f < kols.size(); ++f)
+        writeRecord(dir.filePath(QStringLiteral("T/%1.tst").arg(f)), testRecord(QStringLiteral("Физика"), 6, {}, kols.at(f)));
+    QList<int> questions;
+    for (int q = 1; q <= rights.size(); ++q)
+        questions.append(q);
+    writeRecord(dir.filePath("R/a.tst"), resultRecord(QStringLiteral("Петров"), answersTo(physics, questions, rights)));
+    QDir().mkpath(dir.filePath("T"));
+    const Journal j = loadJournal({{dir.filePath("R")}, {dir.filePath("T")}});
+    QCOMPARE(j.attempts.size(), 1);
+    QCOMPARE(j.attempts.at(0).test() >= 0, !kols.isEmpty());
+
+    const QStringList row = journalRow(j, 0, Grades{});
+    QCOMPARE(row.at(QuestionsColumn), answered);
+    QCOMPARE(row.at(PercentColumn), percent);
+    QCOMPARE(row.at(ReportPercentColumn), report);
+    QCOMPARE(row.at(MarkColumn), QString::number(mark));
+
+    QString why;
+    const QByteArray bytes = journalXlsx(j, {0}, Grades{}, &why);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(why));
+    writeFile(dir.filePath("out.xlsx"), bytes);
+    const XlsxSheet sheet = XlsxBook(dir.filePath("out.xlsx")).sheet(1);
+    QCOMPARE(sheet.cells.value("I2").value, answered);
+    QCOMPARE(percentText(sheet.cells.value("K2").value.toDouble()), percent);
+    QCOMPARE(percentText(sheet.cells.value("L2").value.toDouble()), report);
+    QCOMPARE(sheet.cells.value("M2").value, QString::number(mark));
+
+    std::array<int, 4> marks{};
+    marks[mark - 2] = 1;
+    QCOMPARE(markCounts(j, {0}, Grades{}), marks);
+    QCOMPARE(percentText(*meanPercent(j, {0})), percent);
+    if (!kols.isEmpty())
+        QCOMPARE(percentText(*analyseTest(j, 0, {0}).mean), percent);
 }
 
 void TestJournalExports::xlsxCellsAndSheets()
@@ -151,7 +235,7 @@ void TestJournalExports::xlsxCellsAndSheets()
     QCOMPARE(book.sheetNames, (QStringList{"Попытки", "Вопросы Химия"}));
     const XlsxSheet attempts = book.sheet(1);
     QCOMPARE(attempts.frozenPane, QStringLiteral("frozen 1"));
-    QCOMPARE(attempts.autoFilter, QStringLiteral("A1:N4"));
+    QCOMPARE(attempts.autoFilter, QStringLiteral("A1:O4"));
     const QStringList header = journalHeader();
     for (int c = 0; c < header.size(); ++c) {
         const XlsxCell cell = attempts.cells.value(QChar('A' + c) + QStringLiteral("1"));
@@ -174,15 +258,23 @@ void TestJournalExports::xlsxCellsAndSheets()
     QVERIFY(qFuzzyCompare(cell("H3").value.toDouble() * 86400, 12 * 60 + 5.0));
     QCOMPARE(book.numberFormat(cell("H3").style), QStringLiteral("[h]:mm:ss"));
     QCOMPARE(cell("H2").value.toDouble() * 24, 25.0); // a day and an hour
-    for (const char *ref : {"I3", "J3", "K3", "L3"})
+    for (const char *ref : {"J3", "K3", "L3", "M3"})
         QCOMPARE(cell(ref).type, QString());
-    QCOMPARE(cell("I3").value, QStringLiteral("3"));
+    QCOMPARE(cell("I3").value, QStringLiteral("3 из 3"));
+    QCOMPARE(cell("I3").type, QStringLiteral("s"));
     QCOMPARE(cell("J3").value, QStringLiteral("2"));
     QCOMPARE(cell("K3").value.toDouble(), 200.0 / 3);
     QCOMPARE(book.numberFormat(cell("K3").style), QStringLiteral("0.00"));
-    QCOMPARE(cell("L3").value, QStringLiteral("3"));
+    QCOMPARE(cell("L3").value.toDouble(), 200.0 / 3);
+    QCOMPARE(book.numberFormat(cell("L3").style), QStringLiteral("0.00"));
+    QCOMPARE(cell("M3").value, QStringLiteral("3"));
+    // О'Нил reached one question of three: a third, and the mark 2, beside the report's 100.
+    QCOMPARE(cell("I2").value, QStringLiteral("1 из 3"));
+    QCOMPARE(cell("K2").value.toDouble(), 100.0 / 3);
+    QCOMPARE(cell("L2").value.toDouble(), 100.0);
+    QCOMPARE(cell("M2").value, QStringLiteral("2"));
     QCOMPARE(cell("E4").value, QString()); // Яшин: no test
-    QVERIFY(cell("M4").value.startsWith(QStringLiteral("тест не найден")));
+    QVERIFY(cell("N4").value.startsWith(QStringLiteral("тест не найден")));
 
     const XlsxSheet questions = book.sheet(2);
     QCOMPARE(questions.frozenPane, QStringLiteral("frozen 1"));
@@ -198,6 +290,14 @@ void TestJournalExports::xlsxCellsAndSheets()
     QCOMPARE(questions.cells.value("F2").value, QStringLiteral("1"));
     QCOMPARE(questions.cells.value("H2").value, QStringLiteral("1"));
     QCOMPARE(questions.cells.value("J2").value, QStringLiteral("1"));
+    // Below the questions: the count of attempts is a whole number («Попыток 2», not 2.00),
+    // and with so few attempts the questions are not judged, which the sheet says.
+    QCOMPARE(questions.cells.value("B7").value, QStringLiteral("Попыток"));
+    QCOMPARE(questions.cells.value("C7").value, QStringLiteral("2"));
+    QCOMPARE(book.numberFormat(questions.cells.value("C7").style), QString());
+    QCOMPARE(book.numberFormat(questions.cells.value("C8").style), QStringLiteral("0.00")); // the mean percentage
+    QCOMPARE(questions.cells.value("L2").value, QStringLiteral("судить рано: 2 ответа, нужно хотя бы 10"));
+    QVERIFY(questions.cells.value("B12").value.contains(QStringLiteral("хотя бы 10 ответов")));
 }
 
 void TestJournalExports::sheetNames_data()

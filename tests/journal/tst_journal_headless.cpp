@@ -150,8 +150,9 @@ void TestJournalHeadless::gradesAndWorkbook()
                             path("prog/Rezult")});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = QString::fromUtf8(fileBytes(path("out/j.csv"))).split(QStringLiteral("\r\n"));
-    QVERIFY(lines[1].startsWith(QStringLiteral("Петров;Пётр;Петрович;;Химия;05.03.2024;10:00:00;0:09:00;3;2;66,67;5;")));
-    QVERIFY(lines[2].contains(QStringLiteral(";50,00;3;")));
+    QVERIFY(lines[1].startsWith(
+        QStringLiteral("Петров;Пётр;Петрович;;Химия;05.03.2024;10:00:00;0:09:00;3 из 4;2;50,00;66,67;3;")));
+    QVERIFY(lines[2].contains(QStringLiteral(";2 из 4;1;25,00;50,00;2;")));
     const QByteArray xlsx = fileBytes(path("out/j.xlsx"));
     QVERIFY(xlsx.startsWith("PK"));
 }
@@ -281,16 +282,18 @@ void TestJournalHeadless::rememberedPickIsUsed()
         QSettings settings(path("config/LabTesting/Itogi.ini"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("choices/") + QString::fromLatin1(ivanov),
                           QString::fromLatin1(j.catalog.at(1).key));
-        settings.setValue(QStringLiteral("marks/five"), 60.0);
-        settings.setValue(QStringLiteral("marks/four"), 55.0);
+        settings.setValue(QStringLiteral("marks/five"), 50.0);
+        settings.setValue(QStringLiteral("marks/four"), 45.0);
+        settings.setValue(QStringLiteral("marks/three"), 40.0);
     }
     const ItogiRun r = run({QStringLiteral("--csv"), path("out/j.csv"), QStringLiteral("--tests"), path("prog/Tests"),
                             path("prog/Rezult")});
     QCOMPARE(r.exitCode, 0);
     const QString csv = QString::fromUtf8(fileBytes(path("out/j.csv")));
     QVERIFY(csv.contains(QStringLiteral("Иванов;Иван;Иванович;;Физика;")));
-    QVERIFY(csv.contains(QStringLiteral(";тест выбран учителем из: Химия, Физика;")));
-    QVERIFY(csv.contains(QStringLiteral(";66,67;5;"))); // the threshold set in the window
+    QVERIFY(csv.contains(QStringLiteral(";\"завершена на 2 из 4 вопросов, в отчёте ученика 50,00 % (от данных ответов); "
+                                        "тест выбран учителем из: Химия, Физика\";")));
+    QVERIFY(csv.contains(QStringLiteral(";50,00;66,67;5;"))); // the threshold set in the window
 }
 
 QTEST_GUILESS_MAIN(TestJournalHeadless)

@@ -130,6 +130,8 @@ private slots:
     void initTestCase();
     void init();
     void statesAndSkippedCheckpoints();
+    void continuedAttemptsAreMarked_data();
+    void continuedAttemptsAreMarked();
     void windowShowsThemApartAndFollowsChanges();
     void unchangedFolderIsNotListedAgain();
     void panelListsOnlyFoldersThatChanged();
@@ -352,6 +354,32 @@ void TestJournalInProgress::panelListsOnlyFoldersThatChanged()
     QTRY_COMPARE(panel.TableInProgress->model()->rowCount(), 2);
     QVERIFY(panel.foldersListed() > listed);
     InProgressPanel::setNowForTests(QDateTime());
+}
+
+void TestJournalInProgress::continuedAttemptsAreMarked_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("continuations");
+    QTest::addColumn<QString>("shown");
+
+    using S = InProgressAttempt::State;
+    QTest::newRow("never interrupted") << int(S::Running) << 0 << "идёт";
+    QTest::newRow("continued once") << int(S::Running) << 1 << "идёт; продолжена после перерыва";
+    QTest::newRow("continued three times")
+        << int(S::Running) << 3 << "идёт; продолжена после перерыва (перерывов: 3)";
+    QTest::newRow("continued, then interrupted again")
+        << int(S::Interrupted) << 1 << "прервана; продолжена после перерыва";
+}
+
+void TestJournalInProgress::continuedAttemptsAreMarked()
+{
+    QFETCH(int, state);
+    QFETCH(int, continuations);
+    QFETCH(QString, shown);
+    InProgressAttempt a;
+    a.state = InProgressAttempt::State(state);
+    a.continuations = continuations;
+    QCOMPARE(stateText(a), shown);
 }
 
 QTEST_MAIN(TestJournalInProgress)

@@ -206,15 +206,17 @@ void TestJournalMatching::notesSayWhatIsWrong()
 
     QCOMPARE(noteText(ambiguous, c), QStringLiteral("неоднозначно: А, Б"));
     QCOMPARE(testText(ambiguous, c), QString());
+    // Chosen, its test poses five questions: one reached is an attempt ended early.
+    const QString early = QStringLiteral("завершена на 1 из 5 вопросов, в отчёте ученика 100,00 % (от данных ответов); ");
     ambiguous.chosen = 1;
-    QCOMPARE(noteText(ambiguous, c), QStringLiteral("тест выбран учителем из: А, Б"));
+    QCOMPARE(noteText(ambiguous, c), early + QStringLiteral("тест выбран учителем из: А, Б"));
     QCOMPARE(testText(ambiguous, c), QStringLiteral("Б"));
 
-    QCOMPARE(noteText(journal.attempts[1], c), QString());
+    QCOMPARE(noteText(journal.attempts[1], c), early.chopped(2));
     QCOMPARE(testText(journal.attempts[1], c), QStringLiteral("А"));
     journal.attempts[1].storedProcent = 50;
     QCOMPARE(noteText(journal.attempts[1], c),
-             QStringLiteral("процент в файле (50,00) не совпадает с ответами: файл изменён вручную"));
+             early + QStringLiteral("процент в файле (50,00) не совпадает с ответами: файл изменён вручную"));
 
     journal.attempts[2].storedProcent = std::nan("");
     QCOMPARE(noteText(journal.attempts[2], c),

@@ -23,6 +23,8 @@ private slots:
     void pageStarts_data();
     void pageStarts();
     void schoolJournalOnPaper();
+    void fitsThePageWidth_data();
+    void fitsThePageWidth();
 
 private:
     QTemporaryDir m_dir;
@@ -133,6 +135,77 @@ void TestJournalPages::schoolJournalOnPaper()
     const QByteArray bytes = pdf.readAll();
     const int pages = int(bytes.count("/Type /Page")) - int(bytes.count("/Type /Pages"));
     QCOMPARE(pages, printed);
+}
+
+void TestJournalPages::fitsThePageWidth_data()
+{
+    QTest::addColumn<QString>("account"); // of every attempt, in its text report
+    QTest::addColumn<QString>("fam");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("breakWords");
+
+    const QString longest = QStringLiteral("Константинопольскаяфамилиядли"); // with its digit 30 letters, no blank
+    QTest::newRow("a short login, landscape") << "ivanov07" << "Иванов" << int(QPageLayout::Landscape) << false;
+    QTest::newRow("logins of 32 letters, landscape")
+        << "konstantinopolskaya.aleksandra1" << longest << int(QPageLayout::Landscape) << false;
+    QTest::newRow("logins of 32 letters, portrait")
+        << "konstantinopolskaya.aleksandra1" << longest << int(QPageLayout::Portrait) << true;
+    QTest::newRow("no accounts, portrait") << "" << longest << int(QPageLayout::Portrait) << false;
+}
+
+// Forty attempts with their accounts: the table stays within the page's
+// width, every cell's text within its cell, and a row within a few lines.
+void TestJournalPages::fitsThePageWidth()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, fam);
+    QFETCH(int, orientation);
+    QFETCH(bool, breakWords);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TTest control = testRecord(QStringLiteral("Контрольнаяработапохимиидлинная"), 6);
+    writeRecord(dir.filePath("T/control.tst"), control);
+    for (int i = 0; i < 40; ++i) {
+        const TRezult r = resultRecord(fam + QString::number(i % 10), answersTo(control, {1, 2, 3}, {true, i % 2 == 0, false}),
+                                       QDateTime(QDate(2024, 3, 5), QTime(10, 0).addSecs(i)), durationValue(0, 12, 5),
+                                       QStringLiteral("Александра"), QStringLiteral("Вячеславовна"));
+        writeRecord(dir.filePath(QStringLiteral("R/%1.tst").arg(i)), r);
+        if (!account.isEmpty())
+            writeFile(dir.filePath(QStringLiteral("Otchety/Rezult_%1.txt").arg(i)),
+                      textReport(r, QDateTime(QDate(2024, 3, 5), QTime(10, 0).addSecs(i + 1)), account + QString::number(i % 10)));
+    }
+    const Journal j = loadJournal({{dir.filePath("R")}, {dir.filePath("T")}});
+    QCOMPARE(j.attempts.size(), 40);
+    QCOMPARE(j.withAccount, account.isEmpty() ? 0 : 40);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("journal.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Orientation(orientation));
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const QStringList header = JournalDocuments::printedHeader(j);
+    const QList<QStringList> rows = JournalDocuments::printedRows(j, allAttempts(j), Grades{});
+    const TablePages::Layout layout = TablePages::layOut(header, rows, QFont(QStringLiteral("DejaVu Sans"), 8),
+                                                         &printer, page.width(), page.height(), 0);
+    QCOMPARE(layout.breakWords, breakWords);
+    qreal total = 0;
+    for (const qreal w : layout.columnWidths)
+        total += w;
+    QVERIFY2(total <= page.width() + 0.5, qPrintable(QStringLiteral("%1 > %2").arg(total).arg(page.width())));
+    const QFontMetricsF fm(layout.font, &printer);
+    for (int r = 0; r < rows.size(); ++r) {
+        // Names, a login, the test's name of 30 letters and a note take a few lines at most.
+        QVERIFY2(layout.rowHeights.at(r) <= 8 * fm.height() + 2 * layout.padding, qPrintable(rows.at(r).join(u'|')));
+        for (int c = 0; c < header.size(); ++c) {
+            const QRectF cell(0, 0, layout.columnWidths.at(c) - 2 * layout.padding, 1e6);
+            const QRectF text = fm.boundingRect(cell, layout.wrapFlag(), rows.at(r).at(c));
+            QVERIFY2(text.width() <= cell.width() + 0.5, qPrintable(rows.at(r).at(c)));
+            QVERIFY(text.height() <= layout.rowHeights.at(r));
+        }
+    }
+    QVERIFY(layout.pages.size() <= 3);
 }
 
 QTEST_MAIN(TestJournalPages)

@@ -52,6 +52,8 @@ private slots:
     void thresholdsFromText_data();
     void thresholdsFromText();
     void smallTableByHand();
+    void judgedOnlyWithEnoughAnswers_data();
+    void judgedOnlyWithEnoughAnswers();
     void weakDiscriminationNeedsTenAttempts();
     void kr20OnlyWhenEveryQuestionWasPosed();
     void analysisCountsOnlyTheTestsAttempts();
@@ -137,13 +139,14 @@ void TestJournalStats::thresholdsFromText()
 void TestJournalStats::smallTableByHand()
 {
     const TTest test = testRecord(QStringLiteral("Тройка"), 3, {1, 2, 3});
-    const Journal j = journalOf(test, {
+    const QList<QList<Given>> five{
         {{1, 1, true}, {2, 2, true}, {3, 3, true}},
         {{3, 4, false}, {1, 1, true}, {2, 2, true}},
         {{2, 3, false}, {3, 4, false}, {1, 1, true}},
         {{1, 2, false}, {2, 2, true}, {3, 4, false}},
         {{3, 1, false}, {2, 4, false}, {1, 2, false}},
-    });
+    };
+    const Journal j = journalOf(test, five);
     const TestFigures f = analyseTest(j, 0, all(j));
 
     QCOMPARE(f.attempts, 5);
@@ -168,9 +171,62 @@ void TestJournalStats::smallTableByHand()
     QCOMPARE(q3.chosen, (std::array<int, 4>{1, 0, 1, 3}));
     QCOMPARE(q3.rightVariant, 3);
 
-    QCOMPARE(q1.flags, (QStringList{"вариант 3 не выбрал никто", "вариант 4 не выбрал никто"}));
-    QCOMPARE(q2.flags, QStringList{"вариант 1 не выбрал никто"});
-    QCOMPARE(q3.flags, (QStringList{"неверный вариант 4 выбирали чаще верного", "вариант 2 не выбрал никто"}));
+    // Five answers to each question are too few to judge it.
+    for (const QuestionFigures &q : f.questions) {
+        QCOMPARE(q.flags, QStringList());
+        QCOMPARE(q.tooFew, QStringLiteral("судить рано: 5 ответов, нужно хотя бы 10"));
+    }
+    QVERIFY(f.judgeNote.contains(QStringLiteral("хотя бы 10 ответов")));
+
+    // The same five twice: the same facility and discrimination, and now judged.
+    const Journal twice = journalOf(test, five + five);
+    const TestFigures g = analyseTest(twice, 0, all(twice));
+    QVERIFY(near(g.questions[0].facility, 0.6));
+    QVERIFY(near(g.questions[2].discrimination, 40 / std::sqrt(5600.0)));
+    QCOMPARE(g.questions[0].flags, (QStringList{"вариант 3 не выбрал никто", "вариант 4 не выбрал никто"}));
+    QCOMPARE(g.questions[1].flags, QStringList{"вариант 1 не выбрал никто"});
+    QCOMPARE(g.questions[2].flags,
+             (QStringList{"неверный вариант 4 выбирали чаще верного", "вариант 2 не выбрал никто"}));
+    for (const QuestionFigures &q : g.questions)
+        QCOMPARE(q.tooFew, QString());
+    QCOMPARE(g.judgeNote, QString());
+}
+
+void TestJournalStats::judgedOnlyWithEnoughAnswers_data()
+{
+    QTest::addColumn<int>("students");
+    QTest::addColumn<bool>("judged");
+    QTest::addColumn<QString>("tooFew");
+
+    QTest::newRow("one student") << 1 << false << "судить рано: 1 ответ, нужно хотя бы 10";
+    QTest::newRow("three students") << 3 << false << "судить рано: 3 ответа, нужно хотя бы 10";
+    QTest::newRow("nine students") << 9 << false << "судить рано: 9 ответов, нужно хотя бы 10";
+    QTest::newRow("ten students") << 10 << true << "";
+    QTest::newRow("a class") << 25 << true << "";
+}
+
+// Every student answers question 1 right and question 2 wrong with the same
+// variant: both deserve remarks, but only once enough have answered them.
+void TestJournalStats::judgedOnlyWithEnoughAnswers()
+{
+    QFETCH(int, students);
+    QFETCH(bool, judged);
+    QFETCH(QString, tooFew);
+    const TTest test = testRecord(QStringLiteral("Пара"), 2, {1, 1});
+    QList<QList<Given>> attempts;
+    for (int i = 0; i < students; ++i)
+        attempts.append({{1, 1, true}, {2, 3, false}});
+    const Journal j = journalOf(test, attempts);
+    const TestFigures f = analyseTest(j, 0, all(j));
+    for (const QuestionFigures &q : f.questions) {
+        QCOMPARE(!q.flags.isEmpty(), judged);
+        QCOMPARE(q.tooFew, tooFew);
+    }
+    QCOMPARE(f.judgeNote.isEmpty(), judged);
+    if (judged) {
+        QVERIFY(f.questions[0].flags.contains(QStringLiteral("слишком лёгкий: лёгкость 1,00 выше 0,9")));
+        QVERIFY(f.questions[1].flags.contains(QStringLiteral("неверный вариант 3 выбирали чаще верного")));
+    }
 }
 
 // Ten attempts of three questions (keys 2, 3, 4): Q1 always right; Q2 and Q3
@@ -250,7 +306,8 @@ void TestJournalStats::percentBinsAndMarks()
 {
     const TTest test = testRecord(QStringLiteral("Десять"), 10);
     QList<QList<Given>> attempts;
-    // 0, 1, 3, 5, 7, 9 and 10 right of 10, and 1 of 3 (33,33 %).
+    // 0, 1, 3, 5, 7, 9 and 10 right of 10, and 1 right of 3 reached of the 10
+    // posed: 10 %, not the record's 33,33 %.
     for (const int right : {0, 1, 3, 5, 7, 9, 10}) {
         QList<bool> pattern;
         for (int i = 0; i < 10; ++i)
@@ -259,7 +316,7 @@ void TestJournalStats::percentBinsAndMarks()
     }
     attempts.append(answersTo(test, {1, 2, 3}, {true, false, false}));
     const Journal j = journalOf(test, attempts);
-    QCOMPARE(percentBins(j, all(j)), (std::array<int, 10>{1, 1, 0, 2, 0, 1, 0, 1, 0, 2}));
+    QCOMPARE(percentBins(j, all(j)), (std::array<int, 10>{1, 2, 0, 1, 0, 1, 0, 1, 0, 2}));
     QCOMPARE(markCounts(j, all(j), Grades{}), (std::array<int, 4>{4, 1, 1, 2})); // 50 % earns 3, 70 % earns 4
     QCOMPARE(markCounts(j, all(j), Grades{100, 90, 10}), (std::array<int, 4>{1, 5, 1, 1}));
     QVERIFY(near(meanPercent(j, {0, 6}), 50));

@@ -27,6 +27,7 @@
 #include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsTextItem>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -60,6 +61,22 @@
 #include <unistd.h>
 
 using namespace journal;
+
+namespace {
+
+// The texts a chart shows (its title and the axes' labels), once it is laid out.
+QStringList chartTexts(const QGraphicsItem *item)
+{
+    QStringList texts;
+    for (const QGraphicsItem *child : item->childItems()) {
+        if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(child); text && text->isVisible())
+            texts.append(text->toPlainText());
+        texts += chartTexts(child);
+    }
+    return texts;
+}
+
+} // namespace
 
 class TestJournalWindow : public QObject {
     Q_OBJECT
@@ -178,10 +195,19 @@ void TestJournalWindow::readsTheProgramFolder()
     QCOMPARE(cell(0, JournalModel::Date), QStringLiteral("05.03.2024"));
     QCOMPARE(cell(0, JournalModel::Time), QStringLiteral("10:00:00"));
     QCOMPARE(cell(0, JournalModel::Duration), QStringLiteral("0:09:00"));
-    QCOMPARE(cell(0, JournalModel::Questions), QStringLiteral("3"));
+    // Three positions reached of the four questions Химия poses: the fourth counts wrong.
+    QCOMPARE(cell(0, JournalModel::Questions), QStringLiteral("3 из 4"));
     QCOMPARE(cell(0, JournalModel::Right), QStringLiteral("2"));
-    QCOMPARE(cell(0, JournalModel::Percent), QStringLiteral("66,67"));
+    QCOMPARE(cell(0, JournalModel::Percent), QStringLiteral("50,00"));
+    QCOMPARE(cell(0, JournalModel::ReportPercent), QStringLiteral("66,67"));
     QCOMPARE(cell(0, JournalModel::Mark), QStringLiteral("3"));
+    const QString why = w->Filter->index(0, JournalModel::Percent).data(Qt::ToolTipRole).toString();
+    QVERIFY2(why.contains(QStringLiteral("До 1 вопроса ученик не дошёл")), qPrintable(why));
+    // Петров ended before the last question: the report's percentage stands in the note,
+    // the window keeping its room for the names.
+    QVERIFY(w->TableJournal->isColumnHidden(JournalModel::ReportPercent));
+    QCOMPARE(cell(0, JournalModel::Note), QStringLiteral("в отчёте 66,67"));
+    QCOMPARE(cell(1, JournalModel::Note), QStringLiteral("в отчёте 50,00")); // Сидорова: 2 of 4
     QCOMPARE(cell(1, JournalModel::Test), QStringLiteral("Физика"));
     QCOMPARE(cell(2, JournalModel::Test), QStringLiteral("неоднозначно"));
     // The table's note in a few words; in full under the table for the current row.
@@ -189,7 +215,7 @@ void TestJournalWindow::readsTheProgramFolder()
     w->TableJournal->setCurrentIndex(w->Filter->index(2, 0));
     QVERIFY(w->LabelDetail->text().contains(QStringLiteral("Примечание: неоднозначно: Химия, Физика")));
     QVERIFY(w->LabelDetail->text().contains(path("Rezult/Иванов_12-00-00.tst")));
-    QCOMPARE(w->LabelStatus->text(), QStringLiteral("Показано попыток: 3 из 3; средний процент: 55,56"));
+    QCOMPARE(w->LabelStatus->text(), QStringLiteral("Показано попыток: 3 из 3; средний процент: 41,67"));
 
     QCOMPARE(w->Tabs->tabText(3), QStringLiteral("Пропущенные файлы (2)"));
     QCOMPARE(w->Skipped->index(0, SkippedModel::File).data().toString(), path("Rezult/cut.tst"));
@@ -219,7 +245,7 @@ void TestJournalWindow::filters()
     QVERIFY(w);
     w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Физика")));
     QCOMPARE(shownSurnames(*w), QStringList{"Сидорова"});
-    QCOMPARE(w->LabelStatus->text(), QStringLiteral("Показано попыток: 1 из 3; средний процент: 50,00"));
+    QCOMPARE(w->LabelStatus->text(), QStringLiteral("Показано попыток: 1 из 3; средний процент: 25,00"));
     w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Тест не выбран (неоднозначно)")));
     QCOMPARE(shownSurnames(*w), QStringList{"Иванов"});
     w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Тест не найден")));
@@ -249,7 +275,8 @@ void TestJournalWindow::sortsByAnyColumn()
     const auto w = openWindow();
     QVERIFY(w);
     w->TableJournal->sortByColumn(JournalModel::Percent, Qt::DescendingOrder);
-    QCOMPARE(shownSurnames(*w), (QStringList{"Петров", "Сидорова", "Иванов"})); // 66,67 50 50
+    // 2 of the 4 questions posed, 1 of 4, 1 of 2 reached (its test not chosen: the record's).
+    QCOMPARE(shownSurnames(*w), (QStringList{"Петров", "Иванов", "Сидорова"})); // 50 50 25
     w->TableJournal->sortByColumn(JournalModel::Fam, Qt::AscendingOrder);
     QCOMPARE(shownSurnames(*w), (QStringList{"Иванов", "Петров", "Сидорова"}));
     w->TableJournal->sortByColumn(JournalModel::Duration, Qt::AscendingOrder);
@@ -280,9 +307,12 @@ void TestJournalWindow::pickAmongFittingTestsIsRemembered()
         emit combo->activated(combo->currentIndex());
 
         QCOMPARE(cell.data().toString(), QStringLiteral("Физика"));
-        QCOMPARE(cell.siblingAtColumn(JournalModel::Note).data().toString(), QStringLiteral("тест выбран учителем"));
+        // Физика poses four questions, Иванов reached two: the report's percentage is noted.
+        QCOMPARE(cell.siblingAtColumn(JournalModel::Note).data().toString(),
+                 QStringLiteral("в отчёте 50,00; тест выбран учителем"));
         QCOMPARE(cell.siblingAtColumn(JournalModel::Note).data(Qt::ToolTipRole).toString(),
-                 QStringLiteral("тест выбран учителем из: Химия, Физика"));
+                 QStringLiteral("завершена на 2 из 4 вопросов, в отчёте ученика 50,00 % (от данных ответов); "
+                                "тест выбран учителем из: Химия, Физика"));
         w->ComboTestFilter->setCurrentIndex(w->ComboTestFilter->findText(QStringLiteral("Физика")));
         QCOMPARE(shownSurnames(*w), (QStringList{"Сидорова", "Иванов"}));
     }
@@ -439,7 +469,7 @@ void TestJournalWindow::attemptInDetail()
     const QString text = d->BrowserAttempt->toPlainText();
     // Position 2: question 3 (key 3) answered right; position 3: question 4 (key 4), variant 1 chosen.
     for (const char *expected : {"Тест: Химия", "Окончен 05.03.2024 в 10:00:00, длительность 0:09:00",
-                                 "Ответов: 3, верно: 2, процент: 66,67, оценка: 3", "Вопрос 3. Вопрос 3",
+                                 "Ответов: 3 из 4, верно: 2, процент: 50,00, в отчёте: 66,67, оценка: 3", "Вопрос 3. Вопрос 3",
                                  "Выбран вариант 3: 3.3", "Верный вариант 4: 4.4", "Выбран вариант 1: 4.1",
                                  "неверно"}) {
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
@@ -493,16 +523,17 @@ void TestJournalWindow::marksFromTheSettingsDialog()
         QCOMPARE(MessageBox::takeShownTexts().size(), 1); // 90 for a 4 above 85 for a 5
         QVERIFY(dialog->isVisible());
         dialog->SpinFive->setValue(95);
-        dialog->SpinFour->setValue(66.6);
-        dialog->SpinThree->setValue(50);
+        dialog->SpinFour->setValue(49.9);
+        dialog->SpinThree->setValue(40);
         dialog->accept();
         QVERIFY(!dialog->isVisible());
+        // 50 % of the four questions posed: a 4 from 49,9 %.
         QCOMPARE(w->Model->index(rowOf(*w, QStringLiteral("Петров")), JournalModel::Mark).data().toString(),
                  QStringLiteral("4"));
     }
     const auto w = openWindow();
     QVERIFY(w);
-    QCOMPARE(w->Model->grades(), (Grades{95, 66.6, 50}));
+    QCOMPARE(w->Model->grades(), (Grades{95, 49.9, 40}));
 }
 
 // A file written over in place (a copy over a damaged one) changes no folder,
@@ -991,7 +1022,8 @@ void TestJournalWindow::everyColumnWholeAtTheDefaultSize()
     // Names and a test as long as a school's, and a file changed by hand.
     TTest control = testRecord(QStringLiteral("Контрольная работа по химии"), 4, {1, 2, 3, 4});
     writeRecord(path("Tests/control.tst"), control);
-    TRezult long_ = resultRecord(QStringLiteral("Константинопольская"), answersTo(physics(), {3, 4}, {true, false}),
+    TRezult long_ = resultRecord(QStringLiteral("Константинопольская"),
+                                 answersTo(physics(), {3, 4, 1, 2}, {true, false, true, true}),
                                  QDateTime(QDate(2024, 3, 8), QTime(9, 0)), durationValue(1, 2, 3),
                                  QStringLiteral("Александра"), QStringLiteral("Вячеславовна"));
     long_.Procent = 12;
@@ -1146,8 +1178,12 @@ void TestJournalWindow::analysisAndCharts()
     QCOMPARE(q(3, QuestionModel::Variant1), QStringLiteral("1"));
     QCOMPARE(q(3, QuestionModel::Variant4), QStringLiteral("0 ✓"));
     QCOMPARE(q(3, QuestionModel::Discrimination), QStringLiteral("—"));
-    QVERIFY(q(3, QuestionModel::Flags).contains(QStringLiteral("неверный вариант 1 выбирали чаще верного")));
+    // One answer judges nothing: the remark says so, and nothing is coloured.
+    QCOMPARE(q(3, QuestionModel::Flags), QStringLiteral("судить рано: 1 ответ, нужно хотя бы 10"));
+    for (const int column : {int(QuestionModel::Number), int(QuestionModel::Flags)})
+        QVERIFY(!w->Analysis->Model->index(3, column).data(Qt::BackgroundRole).isValid());
     QVERIFY(w->Analysis->LabelSummary->text().contains(QStringLiteral("нужны хотя бы две попытки")));
+    QVERIFY(w->Analysis->LabelSummary->text().contains(QStringLiteral("хотя бы 10 ответов")));
     const auto *facility = qobject_cast<QAbstractBarSeries *>(w->Analysis->BoxFacility->chart()->series().constFirst());
     QVERIFY(facility);
     QCOMPARE(facility->barSets().size(), 3);
@@ -1158,13 +1194,19 @@ void TestJournalWindow::analysisAndCharts()
     QVERIFY(facility->barSets().at(2)->at(3) > 0);
     QCOMPARE(facility->barSets().at(2)->at(0), 0.0);
     QCOMPARE(facility->barSets().at(2)->at(1), 0.0); // question 2 not posed: no bar
-    QCOMPARE(facility->barSets().at(1)->at(0), 1.0); // question 1: facility 1, flagged as too easy
+    QCOMPARE(facility->barSets().at(1)->at(0), 0.0); // question 1: facility 1, too few answers to flag it
+    QCOMPARE(facility->barSets().at(0)->at(0), 1.0);
+    // The axis of the facility writes its fractions as the table does.
+    QTRY_VERIFY(!chartTexts(w->Analysis->BoxFacility->chart()).isEmpty());
+    const QStringList axis = chartTexts(w->Analysis->BoxFacility->chart());
+    QVERIFY2(axis.contains(QStringLiteral("0,50")) && !axis.contains(QStringLiteral("0.50")), qPrintable(axis.join(u' ')));
 
     w->ComboTestFilter->setCurrentIndex(0);
     w->Tabs->setCurrentWidget(w->ChartsTab);
     const auto *bins = qobject_cast<QAbstractBarSeries *>(w->ChartsTab->BoxDistribution->chart()->series().constFirst());
-    QCOMPARE(bins->barSets().constFirst()->at(5), 2.0); // two attempts at 50 %
-    QCOMPARE(bins->barSets().constFirst()->at(6), 1.0); // 66,67 %
+    QCOMPARE(bins->barSets().constFirst()->at(5), 2.0); // two attempts at 50 % of the questions posed
+    QCOMPARE(bins->barSets().constFirst()->at(2), 1.0); // 25 %: one right of four posed
+    QCOMPARE(bins->barSets().constFirst()->at(6), 0.0); // none at the 66,67 % of Петров's report
 
     QDir().mkpath(path("out"));
     for (ChartBox *box : {w->ChartsTab->BoxDistribution, w->ChartsTab->BoxMarks, w->Analysis->BoxFacility}) {
@@ -1228,10 +1270,14 @@ void TestJournalWindow::hundredThousandRows()
     }
     w->Model->setJournal(std::move(big));
     QCOMPARE(w->TableJournal->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    w->TableJournal->sortByColumn(JournalModel::Percent, Qt::AscendingOrder);
-    QCOMPARE(w->Filter->index(0, JournalModel::Percent).data().toString(), QStringLiteral("50,00"));
+    w->TableJournal->sortByColumn(JournalModel::ReportPercent, Qt::AscendingOrder);
+    QCOMPARE(w->Filter->index(0, JournalModel::ReportPercent).data().toString(), QStringLiteral("50,00"));
     w->TableJournal->scrollToBottom();
-    QCOMPARE(w->Filter->index(99999, JournalModel::Percent).data().toString(), QStringLiteral("100,00"));
+    QCOMPARE(w->Filter->index(99999, JournalModel::ReportPercent).data().toString(), QStringLiteral("100,00"));
+    // Over the four questions Химия poses: a quarter and a half.
+    w->TableJournal->sortByColumn(JournalModel::Percent, Qt::DescendingOrder);
+    QCOMPARE(w->Filter->index(0, JournalModel::Percent).data().toString(), QStringLiteral("50,00"));
+    QCOMPARE(w->Filter->index(99999, JournalModel::Percent).data().toString(), QStringLiteral("25,00"));
     w->EditSearch->setText(QStringLiteral("Ученик09999"));
     QCOMPARE(w->Filter->rowCount(), 10); // Ученик099990 … Ученик099999
 }

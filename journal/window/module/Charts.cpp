@@ -4,6 +4,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLocale>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
@@ -20,6 +21,9 @@ QChart *barChart(const QString &title, QAbstractBarSeries *series, const QString
 {
     auto *chart = new QChart;
     chart->setTitle(title);
+    // The axis writes 0,25 as the tables do, in the program's language.
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(categories);
