@@ -559,13 +559,26 @@ void TFormRegimTesta::arrive()
         area->setFocus(Qt::OtherFocusReason);
 }
 
+// The end's question, with a line before it when positions were never
+// reached: the student's report counts only the positions reached, the
+// teacher's journal every question posed.
+QString TFormRegimTesta::endQuestion() const
+{
+    const QString question = QStringLiteral("Вы действительно хотите завершить тестирование ?");
+    const int unreached = int(m_attempt.test().Kol) - m_attempt.DanoOtvetov;
+    if (unreached <= 0)
+        return question;
+    return QStringLiteral("Вы ещё не дошли до %1 из %2 вопросов теста: они останутся без ответа.\n")
+               .arg(unreached)
+               .arg(m_attempt.test().Kol)
+           + question;
+}
+
 void TFormRegimTesta::SpeedButtonEndTestClick()
 {
     if (!m_started || m_ended)
         return;
-    if (MessageBox::askYesNo(this, QStringLiteral("Выход"),
-                             QStringLiteral("Вы действительно хотите завершить тестирование ?"),
-                             MessageBox::Answer::Yes)
+    if (MessageBox::askYesNo(this, QStringLiteral("Выход"), endQuestion(), MessageBox::Answer::Yes)
         != MessageBox::Answer::Yes)
         return;
     endAndReport();
@@ -745,6 +758,8 @@ QString TFormRegimTesta::showPicture(const QString &path)
 void TFormRegimTesta::showVariant(int k, const QString &text)
 {
     MemoVariant[k - 1]->setPlainText(text);
+    // An empty variant is never an answer: its button cannot be chosen.
+    RadioButtonVar[k - 1]->setEnabled(!text.isEmpty());
     RadioButtonVar[k - 1]->setAccessibleName(variantName(k, text));
 }
 

@@ -90,6 +90,8 @@ public slots:
     void SpeedButtonNextClick();
     void SpeedButton2Click();
     void SpeedButtonEndTestClick();
+    // The confirmation the end asks, as the student reads it.
+    QString endQuestion() const;
     void N3Click();
     void SpeedButtonHelpClick();
     void ImageVoprosClick();

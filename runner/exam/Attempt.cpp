@@ -196,9 +196,27 @@ void Attempt::VyvodVopros()
     const int recorded = m_rezult.otvet(Tek).Otvet;
     if (recorded >= 1 && recorded <= VariantCount)
         m_display.selectVariant(recorded);
+    // A selection carried over from the position before never lands on an
+    // empty variant, which is no answer: the first variant with text takes it.
+    if (const int on = selectedVariant(); on >= 1 && !variantHasText(on)) {
+        for (int k = 1; k <= VariantCount; ++k) {
+            if (variantHasText(k)) {
+                m_display.selectVariant(k);
+                break;
+            }
+        }
+    }
     if (!m_showingByJump)
         highlightOnlyPass();
     m_display.showCount(QStringLiteral("Дано ответов: ") + QString::number(DanoOtvetov));
+}
+
+bool Attempt::variantHasText(int k) const
+{
+    if (Tek < 1 || Tek > MaxQuestions || k < 1 || k > VariantCount)
+        return false;
+    const int q = m_poryadok.at(Tek);
+    return q >= 1 && q <= MaxQuestions && m_test.vopros(q).variant(k).Length > 0;
 }
 
 int Attempt::TekOtvetClick()

@@ -71,6 +71,9 @@ public:
     qint64 clockSeconds() const { return Chasy * 3600 + Minuty * 60 + Sekundy; }
     // The variant selected on screen now, without reading it into TekOtvet.
     int selectedVariant() const;
+    // Whether variant k of the question at the current position has text: an
+    // empty variant is never an answer.
+    bool variantHasText(int k) const;
     const TTest &test() const { return m_test; }
     const TRezult &rezult() const { return m_rezult; }
     TRezult &rezult() { return m_rezult; }

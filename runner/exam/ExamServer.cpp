@@ -342,16 +342,26 @@ exam::Going ExamServer::going(bool timeUp)
     return g;
 }
 
+void ExamServer::choose(int variant)
+{
+    if (m_attempt->variantHasText(variant))
+        m_display->selected = variant;
+}
+
 exam::Reply ExamServer::select(const exam::Select &m)
 {
     if (m_ending)
         return going();
-    m_display->selected = m.variant;
     // The clock as it stands goes with the selection: a checkpoint never
     // keeps a newer moment beside an older clock.
     updateClock();
+    // Once the time is up, the answer stays as it was then; an empty
+    // variant is never an answer.
+    const bool timeUp = m_attempt->OtvedenoMinut <= m_attempt->ProshloMinut;
+    if (!timeUp)
+        choose(m.variant);
     m_keeper->save();
-    return going();
+    return going(timeUp);
 }
 
 exam::Reply ExamServer::move(const exam::Move &m)
@@ -366,7 +376,7 @@ exam::Reply ExamServer::move(const exam::Move &m)
         m_keeper->save();
         return going(true);
     }
-    m_display->selected = m.variant;
+    choose(m.variant);
     switch (m.kind) {
     case exam::MoveKind::Next:
         m_attempt->SpeedButtonNextClick();
@@ -394,7 +404,9 @@ exam::Reply ExamServer::end(const exam::End &m)
                                                    "попробуйте завершить ещё раз.");
     if (!m_ending) {
         updateClock();
-        m_display->selected = m.variant;
+        // The end records what was selected when the time ran out, not after.
+        if (m_attempt->OtvedenoMinut > m_attempt->ProshloMinut)
+            choose(m.variant);
         const QDateTime now = m_options.now();
         m_attempt->endTest(m_student.fam, m_student.name, m_student.otch, now);
         TRezult rezult = m_attempt->rezult();

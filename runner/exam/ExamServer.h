@@ -72,6 +72,8 @@ private:
 
     exam::Reply begin(const exam::Begin &m);
     exam::Reply answerOffer(const exam::Continue &m);
+    // The variant the window says is selected, unless it is empty.
+    void choose(int variant);
     exam::Reply select(const exam::Select &m);
     exam::Reply move(const exam::Move &m);
     exam::Reply status();
