@@ -99,6 +99,7 @@ public:
         return (item.unfinished ? listing.unfinished : listing.files).at(item.index);
     }
     bool isResult(std::size_t i) const { return m_isResult[i]; }
+    bool isUnfinished(std::size_t i) const { return m_items[i].unfinished; }
     // Why the file holds no result; the reasons are few, so they are kept apart.
     QString takeReason(std::size_t i) { return m_reasons.take(i); }
 
@@ -349,6 +350,11 @@ bool JournalReader::readResults(const QList<ResultFolderListing> &listings, QLis
                 if (kept != k)
                     r.attempts[kept] = std::move(r.attempts[k]);
                 ++kept;
+            } else if (files.isUnfinished(i)) {
+                // A temporary file without a whole record is a write that died:
+                // nothing of it is shown (the keeper removes its own later).
+                files.takeReason(i);
+                r.leftovers.append(files.name(i));
             } else {
                 r.skipped.append({listings.at(l).folder + QLatin1Char('/') + files.name(i), files.takeReason(i)});
             }
@@ -479,6 +485,7 @@ bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolde
         r.attempts.removeIf([&](const Attempt &a) { return gone.contains(a.fileName); });
         const qsizetype prefix = listing.folder.size() + 1;
         r.skipped.removeIf([&](const SkippedFile &s) { return gone.contains(s.path.mid(prefix)); });
+        r.leftovers.removeIf([&](const QString &name) { return gone.contains(name); });
     }
     if (!fresh.files.isEmpty() || !fresh.unfinished.isEmpty())
         toRead.append(std::move(fresh));
@@ -581,6 +588,7 @@ bool JournalReader::readAgain(const QStringList &changedFolders)
         FolderResults &r = m_folders[toRead.at(l).folder];
         r.attempts.append(std::move(read[l].attempts));
         r.skipped.append(std::move(read[l].skipped));
+        r.leftovers.append(std::move(read[l].leftovers));
     }
     return true;
 }

@@ -29,7 +29,11 @@ struct FolderResults {
     QList<quint64> inodes;
     std::uint64_t digest = 0; // of the listing the names are from; 0 when a later listing must be read whole
 
-    int filesLooked() const { return int(others.size() + names.size()); }
+    // Hidden temporary files of writes cut short that hold no whole record:
+    // a runner's leftovers, neither results nor files for the teacher to look at.
+    QStringList leftovers;
+
+    int filesLooked() const { return int(others.size() + names.size() - leftovers.size()); }
 };
 
 // Reads the tests and the results of the folders and matches them, and keeps

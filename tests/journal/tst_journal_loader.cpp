@@ -181,15 +181,14 @@ void TestJournalLoader::everyEntryOfAResultsFolderAccountedFor()
     QCOMPARE(j.attempts[1].test(), 0);
     QCOMPARE(j.skipped, (QList<SkippedFile>{
                             {path("R/.hidden.tst"), "скрытый файл: не читается"},
-                            {path("R/.lab-Qq11qQ"),
-                             "скрытый временный файл незаконченной записи: файл обрезан: 600 байт вместо 1088"},
                             {path("R/.trash"), "скрытая папка: не читается"},
                             {path("R/broken.tst"), "ссылка ведёт на файл, которого нет"},
                             {path("R/pipe.tst"), "именованный канал, а не файл"},
                             {path("R/to-folder"), "ссылка на папку: папка не читается"},
                         }));
-    // Every entry but the attempt in progress is counted in the files looked at.
-    QCOMPARE(j.filesLooked, 9);
+    // Every entry but the attempt in progress and the leftover of a write cut
+    // short (not shown at all) is counted in the files looked at.
+    QCOMPARE(j.filesLooked, 8);
     QCOMPARE(j.attempts.size() + j.duplicates + j.skipped.size(), j.filesLooked);
 }
 
