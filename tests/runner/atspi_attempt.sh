@@ -18,17 +18,23 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     exit 1
 fi
 
-# A display number of its own: the first one without a lock file.
-n=90
-while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# A display of its own, its number chosen by the server itself: another X
+# server starting in the same moment (a parallel test) never takes the same one.
+rm -f "$WORK/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB=$!
 trap 'kill $XVFB 2>/dev/null || true' EXIT INT TERM
 i=0
+while ! [ -s "$WORK/display" ]; do
+    i=$((i + 1))
+    if [ $i -gt 100 ]; then echo "FAIL: the X server did not start: $(cat "$WORK/xvfb.log")" >&2; exit 1; fi
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+i=0
 while ! xdotool getmouselocation >/dev/null 2>&1; do
     i=$((i + 1))
-    if [ $i -gt 100 ]; then echo "FAIL: the X server did not start" >&2; exit 1; fi
+    if [ $i -gt 100 ]; then echo "FAIL: the X server does not answer" >&2; exit 1; fi
     sleep 0.1
 done
 
