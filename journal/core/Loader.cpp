@@ -487,9 +487,12 @@ bool JournalReader::takeListing(ResultFolderListing &&listing, QList<ResultFolde
         r.skipped.removeIf([&](const SkippedFile &s) { return gone.contains(s.path.mid(prefix)); });
         r.leftovers.removeIf([&](const QString &name) { return gone.contains(name); });
     }
+    // A temporary file alone changes the journal only if it holds a whole
+    // record: that is told once it is read.
+    const bool shown = changed || !gone.isEmpty() || !fresh.files.isEmpty();
     if (!fresh.files.isEmpty() || !fresh.unfinished.isEmpty())
         toRead.append(std::move(fresh));
-    return true;
+    return shown;
 }
 
 bool JournalReader::readAgain(const QStringList &changedFolders)
@@ -586,11 +589,12 @@ bool JournalReader::readAgain(const QStringList &changedFolders)
     readResults(toRead, read, {}, 0, fileCount(toRead));
     for (int l = 0; l < toRead.size(); ++l) {
         FolderResults &r = m_folders[toRead.at(l).folder];
+        changed = changed || !read[l].attempts.isEmpty() || !read[l].skipped.isEmpty();
         r.attempts.append(std::move(read[l].attempts));
         r.skipped.append(std::move(read[l].skipped));
         r.leftovers.append(std::move(read[l].leftovers));
     }
-    return true;
+    return changed;
 }
 
 QHash<QString, std::int64_t> JournalReader::listedAt() const

@@ -332,13 +332,15 @@ void TestJournalLoader::readAgainTellsWhetherTheJournalChanged_data()
     QTest::newRow("checkpoint renewed") << "checkpoint renewed" << false << true;
     QTest::newRow("checkpoint removed") << "checkpoint removed" << false << true;
     QTest::newRow("temporary file came and went") << "temporary file came and went" << false << true;
-    // Caught between its first byte and its new name: left for the next reading.
-    QTest::newRow("temporary file being written") << "temporary file being written" << false << false;
+    // Caught between its first byte and its new name: left for the next reading,
+    // and a reading of the whole shows nothing of it either.
+    QTest::newRow("temporary file being written") << "temporary file being written" << false << true;
     QTest::newRow("result written") << "result written" << true << true;
     QTest::newRow("result removed") << "result removed" << true << true;
     QTest::newRow("file with no result written") << "file with no result written" << true << true;
     QTest::newRow("unfinished write left behind") << "unfinished write left behind" << true << true;
-    QTest::newRow("broken write left behind") << "broken write left behind" << true << true;
+    // Cut short for good: a leftover, shown nowhere.
+    QTest::newRow("broken write left behind") << "broken write left behind" << false << true;
     QTest::newRow("hidden file written") << "hidden file written" << true << true;
     QTest::newRow("subfolder made") << "subfolder made" << true << true;
     QTest::newRow("subfolder removed") << "subfolder removed" << true << true;
@@ -408,9 +410,9 @@ void TestJournalLoader::readAgainTellsWhetherTheJournalChanged()
     JournalReader whole;
     whole.readAll({{path("R")}, {}});
     QCOMPARE(after == journalView(whole.journal(), whole.folders()), asWholeReading);
-    if (change == "temporary file being written") { // left behind after all: a later reading takes it
+    if (change == "temporary file being written") { // left behind after all: a later reading takes it, as nothing
         leftBehind(path("R/.lab-Wg01aa"));
-        QVERIFY(reader.readAgain({path("R")}));
+        QVERIFY(!reader.readAgain({path("R")}));
         QCOMPARE(journalView(reader.journal(), reader.folders()), journalView(whole.journal(), whole.folders()));
     }
 }

@@ -143,10 +143,11 @@ void TestExamServer::answersAfterTheLimitAreNotRecorded()
     QCOMPARE(s->attempt()->Tek, 3);
     QCOMPARE(s->attempt()->DanoOtvetov, 3);
     QCOMPARE(s->attempt()->rezult().otvet(3).Otvet, 0); // the late answer is nowhere
-    // Ending still works and records the answer selected at the end.
+    // Ending still works and records the answer selected when the time ran
+    // out (the variant the last move carried there), not the one the end brings.
     const auto ended = std::get<Ended>(ask(*s, End{1}));
     QCOMPARE(ended.rezult.DanoOtvetov, 3);
-    QCOMPARE(ended.rezult.otvet(3).Otvet, 1);
+    QCOMPARE(ended.rezult.otvet(3).Otvet, 2);
     QCOMPARE(ended.rezult.Vremya, durationValue(0, 2, 0));
 }
 
