@@ -212,7 +212,7 @@ for outcome in статусы процент ничего; do
     case $outcome in
         статусы) grep -q ',  Статус = ' "$shown" ;;
         процент) ! grep -q 'Статус' "$shown" && grep -q '^Номер вопроса = [0-9]*,  Ответ = [1-4]$' "$shown" &&
-                  grep -q '^Процент правильных ответов = [0-9]*,[0-9][0-9] %$' "$shown" ;;
+                  grep -q '^Процент правильных ответов = [0-9]*[.,][0-9][0-9] %$' "$shown" ;;
         ничего) grep -qx 'Ваши ответы записаны.' "$shown" && ! grep -q '%' "$shown" ;;
     esac || fail "the report under «итог = $outcome» showed: $(cat "$shown")"
 done

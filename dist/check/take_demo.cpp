@@ -84,11 +84,18 @@ int main(int argc, char **argv)
     QString resultsPath, reportPath;
     int answered = 0;
     // The testing window and the report open modally; each step runs once
-    // the window before it has opened.
-    QTimer::singleShot(0, [&] {
+    // the window before it has opened. The registration may spin the event
+    // loop before the testing window is there (a box, a slow folder): the
+    // steps wait for it, and stop waiting when the registration is over.
+    QTimer waitForTesting;
+    QObject::connect(&waitForTesting, &QTimer::timeout, [&] {
         TFormRegimTesta *testing = registration.FormRegimTesta;
-        if (!testing)
+        if (!testing || !testing->isVisible()) {
+            if (!registration.isVisible())
+                waitForTesting.stop();
             return;
+        }
+        waitForTesting.stop();
         Attempt &attempt = testing->attempt();
         const int kol = attempt.test().Kol;
         for (int p = std::max(1, attempt.Tek); p <= kol; ++p) {
@@ -104,7 +111,9 @@ int main(int argc, char **argv)
         }
         answered = attempt.DanoOtvetov;
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
-        QTimer::singleShot(0, [&] {
+        // testing by value: when the end is refused no report opens, and this
+        // runs after the step that started it has returned.
+        QTimer::singleShot(0, [&, testing] {
             if (TFormOtchet *report = testing->FormOtchet) {
                 resultsPath = report->resultsPath();
                 reportPath = report->textReportPath();
@@ -123,7 +132,12 @@ int main(int argc, char **argv)
             }
         });
         testing->SpeedButtonEndTest->click();
+        if (!testing->FormOtchet) { // the end was refused: its box is printed below
+            testing->MozhnoZakryt = true;
+            testing->reject();
+        }
     });
+    waitForTesting.start(0);
     if (continuing)
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     registration.ButtonNext->click();
