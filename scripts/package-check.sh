@@ -305,7 +305,7 @@ as "$TEACHER" cat "$a_report" | cmp - "$a_report" || fail "the teacher cannot re
 refused "$TEACHER" touch "$DATA/Rezult/Иванов_12-00-00.tst"
 refused "$TEACHER" rm -f "$a_result"
 as "$TEACHER" Itogi --csv "$work/home-$TEACHER/journal.csv" 2>"$work/itogi.txt" || fail "Itogi --csv failed"
-grep -q "Прочитано: 2 результата из 2 файлов, пропущено 0" "$work/itogi.txt" ||
+grep -q "Прочитано: 7 результатов из 7 файлов, пропущено 0" "$work/itogi.txt" ||
     fail "Itogi as teacher: $(cat "$work/itogi.txt")"
 # Each attempt with the account that took it, read from the text reports.
 for student in "$STUDENT_A" "$STUDENT_B"; do

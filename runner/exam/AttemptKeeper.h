@@ -47,6 +47,8 @@ public:
     // with the result record to be written (its percentage filled in), on
     // disk before this returns. Nothing is kept after it but by recorded().
     Ending end(const TRezult &rezult);
+    // The ended attempt is on disk.
+    bool endKept() const { return m_endKept; }
     // The results file is on disk: the checkpoint goes.
     void recorded();
     void flush() { m_writer.flush(); }

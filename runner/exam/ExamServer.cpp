@@ -419,27 +419,31 @@ exam::Reply ExamServer::end(const exam::End &m)
             g.moved = m_keeper->movedAway();
             return g;
         }
-        if (ending == AttemptKeeper::Ending::NotKept) {
-            return exam::Refused{QStringLiteral("Окончание тестирования не записано в папку «%1».")
-                                     .arg(m_folders.rezult)
-                                 + tryAgain};
-        }
-        m_ending = Ending{rezult, now};
+        m_ending = Ending{rezult, now, QString()};
     }
-    // From here the ended attempt is on disk: an end cut short anywhere
-    // below is finished at the next registration, and an end tried again
-    // writes the same record.
+    // The ended attempt is on disk when the keeper kept it: an end cut short
+    // anywhere below is finished at the next registration, and an end tried
+    // again writes the same record. A folder that refuses it (a share that
+    // lets no file be replaced) still takes the report and the record, which
+    // are what counts: the end is refused only when the record cannot be
+    // written either.
     const TRezult &rezult = m_ending->rezult;
-    // The text report names the account: it comes before the record, so
-    // that no record is ever left without it.
-    QStringList added{ReportFiles::accountLine(m_account)};
-    if (const QString line = m_keeper->reportLine(); !line.isEmpty())
-        added << line;
     ReportFiles::Outcome out;
-    ReportFiles::writeTextReport(rezult, m_folders.reports, m_ending->at, added, out);
-    if (out.textReportPath.isEmpty())
-        return exam::Refused{out.textReportError + tryAgain};
+    // The text report names the account: it comes before the record, so
+    // that no record is ever left without it, and is written once.
+    if (m_ending->reportPath.isEmpty()) {
+        QStringList added{ReportFiles::accountLine(m_account)};
+        if (const QString line = m_keeper->reportLine(); !line.isEmpty())
+            added << line;
+        ReportFiles::writeTextReport(rezult, m_folders.reports, m_ending->at, added, out);
+        if (out.textReportPath.isEmpty())
+            return exam::Refused{out.textReportError + tryAgain};
+        m_ending->reportPath = out.textReportPath;
+    }
+    out.textReportPath = m_ending->reportPath;
     ReportFiles::writeRecord(rezult, m_folders.rezult, m_ending->at, out);
+    if (out.resultsPath.isEmpty() && !m_keeper->endKept())
+        return exam::Refused{out.resultsError + tryAgain};
     // The ended checkpoint goes last: an end cut short before here is
     // finished at the next registration.
     if (!out.resultsPath.isEmpty())

@@ -109,6 +109,7 @@ private:
     struct Ending {
         TRezult rezult;
         QDateTime at;
+        QString reportPath; // the text report, once written
     };
     std::optional<Ending> m_ending;
 };

@@ -208,7 +208,9 @@ void TestExamServer::endRefusedWhileNothingCanBeWritten()
     QVERIFY2(std::get<Refused>(refused).text.contains(QStringLiteral("Тестирование не завершено")),
              qPrintable(std::get<Refused>(refused).text));
     QVERIFY(!s->over());
-    QCOMPARE(filesUnder(folder("Otchety")), QStringList());
+    // The text report comes first and is written once: the end tried again
+    // writes the record beside it, not a second report.
+    QCOMPARE(filesUnder(folder("Otchety")).size(), 1);
 
     QVERIFY(QDir().mkpath(folder("Rezult")));
     const auto ended = std::get<Ended>(ask(*s, End{2}));
